@@ -1,0 +1,19 @@
+#pragma once
+#include "lib/Misc.h"
+
+namespace dbx {
+// Every failure of the engine. The message is the engine's formatted status
+// text and always holds a line "SQL error code = N" with the engine's SQL code.
+class TDBXError : public Exception {
+public:
+    TDBXError(std::string message, int sqlCode) : Exception(std::move(message)), FSQLCode(sqlCode) {}
+    const char* ClassName() const override { return "TDBXError"; }
+    int SQLCode() const { return FSQLCode; }
+
+private:
+    int FSQLCode;
+};
+
+// One buffered row that the engine refused while the buffer was applied.
+CONV_DECLARE_EXCEPTION(EReconcileError, Exception);
+}  // namespace dbx

@@ -1,0 +1,74 @@
+#pragma once
+// A connection to one database through the embedded engine, opened on first use.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lib/TStringList.h"
+
+namespace dbx {
+
+class Engine;          // the engine's handles, private to src/dbx
+struct AttachmentImpl;
+struct TransactionImpl;
+class TSQLConnection;
+
+// A transaction begun explicitly, committed and released by its handle.
+class TDBXTransaction {
+public:
+    ~TDBXTransaction();
+    TDBXTransaction(const TDBXTransaction&) = delete;
+    TDBXTransaction& operator=(const TDBXTransaction&) = delete;
+
+private:
+    friend class TSQLConnection;
+    friend class Internal;
+    explicit TDBXTransaction(TSQLConnection* owner);
+    TSQLConnection* FOwner;
+    std::unique_ptr<TransactionImpl> FImpl;
+};
+
+class TSQLConnection {
+public:
+    TSQLConnection();
+    ~TSQLConnection();
+    TSQLConnection(const TSQLConnection&) = delete;
+    TSQLConnection& operator=(const TSQLConnection&) = delete;
+
+    // name=value entries: User_Name, Password, Database, SQLDialect, WaitOnLocks,
+    // and options of the spec's platform that play no part here. "Database" is
+    // the file path (or host:path of a server).
+    TStringList Params;
+    std::string ConnectionName;
+    bool LoginPrompt = false;
+    // Runs just before every connect; typically fills in Params "Database".
+    std::function<void(TSQLConnection*)> BeforeConnect;
+
+    bool Connected() const;
+    // Connects if not connected (BeforeConnect first). Fails with TDBXError.
+    void Open();
+    // Disconnects; rolls back a transaction still open. Closing a closed connection does nothing.
+    void Close();
+
+    // One-off statement without parameters, in the open transaction or in one
+    // of its own that commits at once. Returns the rows affected.
+    int ExecuteDirect(const std::string& sql);
+
+    // Read committed, waiting on locks. While it is open, every statement of this
+    // connection (queries, applies) runs in it.
+    TDBXTransaction* BeginTransaction();
+    void CommitFreeAndNil(TDBXTransaction*& t);
+    void RollbackFreeAndNil(TDBXTransaction*& t);
+    bool InTransaction() const { return FActive != nullptr; }
+
+    // Engine handles for the rest of src/dbx.
+    AttachmentImpl& Attachment();
+    TransactionImpl* ActiveTransaction() const;
+
+private:
+    friend class TDBXTransaction;
+    std::unique_ptr<AttachmentImpl> FAtt;
+    TDBXTransaction* FActive = nullptr;
+};
+
+}  // namespace dbx

@@ -1,0 +1,108 @@
+#pragma once
+// A buffered dataset over one table: opening reads the table's rows into a
+// local buffer; new rows are inserted and posted into the buffer, and
+// ApplyUpdates sends each of them to the engine as one INSERT.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbx/TDBXError.h"
+#include "dbx/TDataSet.h"
+
+namespace dbx {
+
+class TSQLConnection;
+class TSimpleDataSet;
+struct InsertCache;
+
+enum class TSQLCommandType { ctQuery, ctTable };
+enum class TUpdateKind { ukModify, ukInsert, ukDelete };
+enum class TReconcileAction { raSkip, raAbort, raMerge, raCorrect, raCancel, raRefresh };
+
+// The inner SQL dataset: what the buffered dataset reads.
+class TSQLDataSet {
+public:
+    TSQLCommandType CommandType = TSQLCommandType::ctQuery;
+    std::string CommandText;
+    int MaxBlobSize = -1;
+    std::string Name = "InternalDataSet";
+};
+
+// The inner provider: turns the buffered rows into statements.
+class TDataSetProvider {
+public:
+    std::string Name = "InternalProvider";
+    TSQLDataSet* DataSet = nullptr;
+};
+
+using TReconcileErrorEvent =
+    std::function<void(TSimpleDataSet* DataSet, EReconcileError& E, TUpdateKind UpdateKind,
+                       TReconcileAction& Action)>;
+
+class TSimpleDataSet : public TDataSet {
+public:
+    TSimpleDataSet();
+    ~TSimpleDataSet() override;
+
+    TSQLConnection* Connection = nullptr;
+    TReconcileErrorEvent OnReconcileError;
+    TSQLDataSet* DataSet() const { return FDataSet.get(); }
+
+    // Table mode reads "the table" by name; query mode runs CommandText.
+    void Open() override;
+    // Discards the buffer, applied or not.
+    void Close() override;
+    void Next() override;
+
+    // Starts a new row, every field null; Post checks the required fields and
+    // adds the row to the buffer; Cancel drops it.
+    void Insert();
+    void Post();
+    void Cancel();
+    bool Inserting() const { return FInserting; }
+
+    // Sends every buffered new row as one INSERT naming its non-null columns,
+    // in the connection's open transaction or in one of its own. A row the engine
+    // refuses goes to OnReconcileError; raCancel drops it, raAbort stops the
+    // apply, the other actions keep it buffered. Fails only when the apply cannot
+    // run at all. Returns the number of refused rows.
+    int ApplyUpdates(int MaxErrors);
+    // Pending new rows.
+    int ChangeCount() const { return FPendingCount; }
+    // Rows in the buffer: those read at open plus those posted.
+    int RecordCount() const;
+    // Discards every local row without sending anything.
+    void EmptyDataSet();
+
+    uint8_t* ActiveBuffer() override;
+    void ReadBlob(const TField& f, std::string& out) override;
+    void WriteBlob(TField& f, const char* p, size_t n) override;
+    void CheckEditable() const override;
+
+protected:
+    // Creates the inner provider; a subclass may keep a reference to it.
+    virtual void AllocProvider();
+    std::vector<std::unique_ptr<TDataSetProvider>> FComponents;
+
+private:
+    struct Row {
+        std::vector<uint8_t> data;
+        std::vector<std::string> blobs;  // one per column, used by blob columns only
+    };
+    void ResetRow(Row& r) const;
+    void SendRow(const Row& r, InsertCache& cache, void* transaction);
+    std::string SelectText() const;
+
+    std::unique_ptr<TSQLDataSet> FDataSet;
+    std::unique_ptr<InsertCache> FCache;
+    unsigned FRowLength = 0;
+    int FReadCount = 0;           // rows found in the table at open
+    Row FEdit;                    // the row being inserted, or the last one posted
+    std::vector<Row> FPending;    // slots reused from batch to batch
+    int FPendingCount = 0;
+    bool FInserting = false;
+};
+
+}  // namespace dbx
