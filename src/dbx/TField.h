@@ -23,6 +23,7 @@ struct TColumnInfo {
     bool Nullable = true;
     unsigned Offset = 0;
     unsigned NullOffset = 0;
+    unsigned Index = 0;       // position among the dataset's columns
 };
 
 enum class TFieldType {

@@ -3,12 +3,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/TStringList.h"
 
 namespace dbx {
 
-class Engine;          // the engine's handles, private to src/dbx
+class TDataSet;
 struct AttachmentImpl;
 struct TransactionImpl;
 class TSQLConnection;
@@ -64,9 +65,13 @@ public:
     // Engine handles for the rest of src/dbx.
     AttachmentImpl& Attachment();
     TransactionImpl* ActiveTransaction() const;
+    // Datasets open on this connection; closing the connection closes them first.
+    void RegisterClient(TDataSet* ds);
+    void UnregisterClient(TDataSet* ds);
 
 private:
     friend class TDBXTransaction;
+    std::vector<TDataSet*> FClients;
     std::unique_ptr<AttachmentImpl> FAtt;
     TDBXTransaction* FActive = nullptr;
 };

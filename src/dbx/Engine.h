@@ -1,0 +1,66 @@
+#pragma once
+// The engine's handles, private to src/dbx: nothing outside this folder
+// includes the engine's headers.
+#include <firebird/Interface.h>
+
+#include <string>
+
+namespace dbx {
+
+namespace Fb {
+Firebird::IMaster* Master();
+Firebird::IUtil* Util();
+Firebird::IProvider* Provider();
+}  // namespace Fb
+
+// A status that throws Firebird::FbException; released when it goes out of scope.
+class Status : public Firebird::ThrowStatusWrapper {
+public:
+    Status() : Firebird::ThrowStatusWrapper(Fb::Master()->getStatus()) {}
+    ~Status() { dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+};
+
+// Turns an engine failure into a TDBXError carrying the formatted status text
+// and the SQL code.
+[[noreturn]] void RaiseEngine(const Firebird::FbException& e);
+std::string EngineMessage(Firebird::IStatus* status, int& sqlCode);
+
+// Runs f, turning an engine failure into TDBXError.
+template <class F>
+auto Guarded(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const Firebird::FbException& e) {
+        RaiseEngine(e);
+    }
+}
+
+struct AttachmentImpl {
+    Firebird::IAttachment* att = nullptr;
+};
+
+struct TransactionImpl {
+    Firebird::ITransaction* tra = nullptr;
+};
+
+// Read committed, record versions, waiting on locks, read-write.
+Firebird::ITransaction* StartTransaction(Firebird::IAttachment* att);
+
+// Bytes of a value's slot in a message buffer.
+unsigned SlotSize(unsigned sqlType, unsigned length);
+
+// Engine texts are bytes: kept when they are UTF-8, read as Windows-1252 otherwise.
+std::string ToUtf8(const std::string& bytes);
+
+}  // namespace dbx
+
+#include <vector>
+
+#include "dbx/TField.h"
+
+namespace dbx {
+// The columns of a message, named by their alias, with their buffer offsets.
+std::vector<TColumnInfo> ReadColumns(Firebird::IMessageMetadata* meta);
+}  // namespace dbx

@@ -1,0 +1,76 @@
+#include "dbx/TDataSet.h"
+
+#include <ibase.h>
+
+#include "lib/Misc.h"
+
+namespace dbx {
+
+namespace {
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+}
+
+TDataSet::~TDataSet() = default;
+
+TField* TDataSet::FindField(const std::string& name) const {
+    for (const auto& f : FFields)
+        if (SameText(f->FieldName(), name)) return f.get();
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const std::string& name) const {
+    TField* f = FindField(name);
+    if (!f) throw EDatabaseError(Name.empty() ? "Field '" + name + "' not found"
+                                              : Name + ": Field '" + name + "' not found");
+    return f;
+}
+
+void TDataSet::CreateFields(const std::vector<TColumnInfo>& columns) {
+    FFields.clear();
+    FFields.reserve(columns.size());
+    for (const TColumnInfo& c : columns) {
+        std::unique_ptr<TField> f;
+        switch (c.SqlType) {
+            case SQL_TEXT:
+            case SQL_VARYING: f = std::make_unique<TStringField>(this, c); break;
+            case SQL_SHORT:
+                if (c.Scale == 0) f = std::make_unique<TSmallintField>(this, c);
+                else f = std::make_unique<TFMTBCDField>(this, c);
+                break;
+            case SQL_LONG:
+                if (c.Scale == 0) f = std::make_unique<TIntegerField>(this, c);
+                else f = std::make_unique<TFMTBCDField>(this, c);
+                break;
+            case SQL_INT64:
+                if (c.Scale == 0) f = std::make_unique<TLargeintField>(this, c);
+                else f = std::make_unique<TFMTBCDField>(this, c);
+                break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: f = std::make_unique<TFloatField>(this, c); break;
+            case SQL_TYPE_DATE: f = std::make_unique<TDateField>(this, c); break;
+            case SQL_TYPE_TIME: f = std::make_unique<TTimeField>(this, c); break;
+            case SQL_TIMESTAMP: f = std::make_unique<TSQLTimeStampField>(this, c); break;
+            case SQL_BOOLEAN: f = std::make_unique<TBooleanField>(this, c); break;
+            case SQL_BLOB:
+                if (c.SubType == 1) f = std::make_unique<TMemoField>(this, c);
+                else f = std::make_unique<TBlobField>(this, c);
+                break;
+            default:
+                throw EDatabaseError("Field '" + c.Name + "' is of an unsupported type (" +
+                                     std::to_string(c.SqlType) + ")");
+        }
+        FFields.push_back(std::move(f));
+    }
+}
+
+void TDataSet::DestroyFields() { FFields.clear(); }
+
+}  // namespace dbx

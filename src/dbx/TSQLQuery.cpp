@@ -1,0 +1,142 @@
+#include "dbx/TSQLQuery.h"
+
+#include <cstring>
+
+#include "dbx/Engine.h"
+#include "dbx/TDBXError.h"
+#include "dbx/TSQLConnection.h"
+#include "lib/Misc.h"
+
+namespace dbx {
+
+struct CursorImpl {
+    Firebird::IAttachment* att = nullptr;
+    Firebird::ITransaction* tra = nullptr;
+    bool ownTra = false;  // begun for this query alone, committed at Close
+    Firebird::IStatement* stmt = nullptr;
+    Firebird::IResultSet* rs = nullptr;
+    Firebird::IMessageMetadata* meta = nullptr;
+    std::vector<uint8_t> buf;
+
+    // Releases every handle; an own transaction is committed (or rolled back
+    // when that fails). Never throws.
+    void Release() {
+        Status st;
+        try { if (rs) rs->close(&st); } catch (const Firebird::FbException&) { rs->release(); }
+        rs = nullptr;
+        try { if (stmt) stmt->free(&st); } catch (const Firebird::FbException&) { stmt->release(); }
+        stmt = nullptr;
+        if (meta) meta->release();
+        meta = nullptr;
+        if (ownTra && tra) {
+            try {
+                tra->commit(&st);
+            } catch (const Firebird::FbException&) {
+                try { tra->rollback(&st); } catch (const Firebird::FbException&) { tra->release(); }
+            }
+        }
+        tra = nullptr;
+        ownTra = false;
+    }
+};
+
+TSQLQuery::TSQLQuery() : FCursor(std::make_unique<CursorImpl>()) {}
+
+TSQLQuery::~TSQLQuery() {
+    FCursor->Release();
+    if (SQLConnection) SQLConnection->UnregisterClient(this);
+}
+
+void TSQLQuery::SetSQL(const std::string& sql) {
+    if (FActive) throw EDatabaseError("Cannot change the SQL text of an open query");
+    FSQL = sql;
+}
+
+void TSQLQuery::Open() {
+    if (FActive) return;
+    if (!SQLConnection) throw EDatabaseError("Missing SQLConnection");
+    CursorImpl& c = *FCursor;
+    c.att = SQLConnection->Attachment().att;
+    TransactionImpl* active = SQLConnection->ActiveTransaction();
+    c.ownTra = active == nullptr;
+    c.tra = active ? active->tra : StartTransaction(c.att);
+    try {
+        Guarded([&] {
+            Status st;
+            c.stmt = c.att->prepare(&st, c.tra, 0, FSQL.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            if (!(c.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR))
+                throw EDatabaseError("The statement returns no rows: " + FSQL);
+            c.meta = c.stmt->getOutputMetadata(&st);
+            c.buf.assign(c.meta->getMessageLength(&st), 0);
+            c.rs = c.stmt->openCursor(&st, c.tra, nullptr, nullptr, c.meta, 0);
+        });
+        CreateFields(ReadColumns(c.meta));
+        FActive = true;
+        SQLConnection->RegisterClient(this);
+        Next();
+    } catch (...) {
+        DestroyFields();
+        FActive = false;
+        c.Release();
+        throw;
+    }
+}
+
+void TSQLQuery::Next() {
+    if (!FActive) throw EDatabaseError("Query is not open");
+    CursorImpl& c = *FCursor;
+    if (!c.rs) {
+        FEof = true;
+        return;
+    }
+    Guarded([&] {
+        Status st;
+        FEof = c.rs->fetchNext(&st, c.buf.data()) != Firebird::IStatus::RESULT_OK;
+    });
+}
+
+void TSQLQuery::Close() {
+    if (!FActive) return;
+    FActive = false;
+    FEof = true;
+    DestroyFields();
+    FCursor->Release();
+    if (SQLConnection) SQLConnection->UnregisterClient(this);
+}
+
+int TSQLQuery::ExecSQL() {
+    if (!SQLConnection) throw EDatabaseError("Missing SQLConnection");
+    return SQLConnection->ExecuteDirect(FSQL);
+}
+
+uint8_t* TSQLQuery::ActiveBuffer() { return FCursor->buf.data(); }
+
+void TSQLQuery::ReadBlob(const TField& f, std::string& out) {
+    CursorImpl& c = *FCursor;
+    ISC_QUAD id;
+    std::memcpy(&id, c.buf.data() + f.Info().Offset, sizeof id);
+    out.clear();
+    Guarded([&] {
+        Status st;
+        Firebird::IBlob* blob = c.att->openBlob(&st, c.tra, &id, 0, nullptr);
+        try {
+            char chunk[32768];
+            for (;;) {
+                unsigned got = 0;
+                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                if (r == Firebird::IStatus::RESULT_NO_DATA) break;
+                out.append(chunk, got);
+            }
+            blob->close(&st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+    });
+}
+
+void TSQLQuery::WriteBlob(TField&, const char*, size_t) { CheckEditable(); }
+
+void TSQLQuery::CheckEditable() const { throw EDatabaseError("Cannot modify a read-only dataset"); }
+
+}  // namespace dbx

@@ -1,0 +1,28 @@
+#include "lib/DBMisc.h"
+
+#include <algorithm>
+
+void GetSameFieldNames(const dbx::TDataSet& DataSet1, const dbx::TDataSet& DataSet2, TStringList& S) {
+    S.Clear();
+    for (int i = 0; i < DataSet1.FieldCount(); ++i) {
+        const std::string& name = DataSet1.Fields(i)->FieldName();
+        if (DataSet2.FindField(name)) S.Add(name);
+    }
+}
+
+std::string GetSameFieldNames(const dbx::TDataSet& DataSet1, const dbx::TDataSet& DataSet2,
+                              const std::vector<std::string>& IgnoreFieldNames) {
+    TStringList common, ignored;
+    ignored.Delimiter = ';';
+    GetSameFieldNames(DataSet1, DataSet2, common);
+    for (std::string element : IgnoreFieldNames) {
+        element.erase(std::remove(element.begin(), element.end(), ' '), element.end());
+        ignored.SetDelimitedText(element);
+        for (int k = 0; k < ignored.Count(); ++k) {
+            const int at = common.IndexOf(ignored[k]);
+            if (at >= 0) common.Delete(at);
+        }
+    }
+    common.Delimiter = ';';
+    return common.DelimitedText();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Which columns two datasets have in common, by name.
+#include <string>
+#include <vector>
+
+#include "dbx/TDataSet.h"
+#include "lib/TStringList.h"
+
+// S := the names of DataSet1's fields that DataSet2 also has (any letter case),
+// in DataSet1's order and letter case.
+void GetSameFieldNames(const dbx::TDataSet& DataSet1, const dbx::TDataSet& DataSet2, TStringList& S);
+
+// The common names less those in IgnoreFieldNames (each element: names separated
+// by ";", blanks ignored), joined by ";". A name that needs it is written in
+// double quotes.
+std::string GetSameFieldNames(const dbx::TDataSet& DataSet1, const dbx::TDataSet& DataSet2,
+                              const std::vector<std::string>& IgnoreFieldNames);

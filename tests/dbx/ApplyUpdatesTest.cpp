@@ -1,0 +1,132 @@
+// Applying buffered inserts: rows the engine refuses reach the reconcile
+// handler one by one, the others are applied, inside the open transaction.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestDb.h"
+#include "dbx/TSQLConnection.h"
+#include "dbx/TSQLQuery.h"
+#include "lib/NSimpleDS.h"
+
+using namespace dbx;
+
+namespace {
+
+class ApplyUpdates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = dir.File("apply.fdb");
+        testdb::CreateDatabase(file,
+                               "CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY);\n"
+                               "CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, P_ID INTEGER REFERENCES P(ID),"
+                               " NOME VARCHAR(10) DEFAULT 'padrão', CODE VARCHAR(5) UNIQUE);\n"
+                               "INSERT INTO P VALUES (1);\n");
+        for (TSQLConnection* c : {&conn, &other}) {
+            c->Params.SetValues("Database", file);
+            c->Params.SetValues("User_Name", "SYSDBA");
+        }
+        ds.Connection = &conn;
+        ds.DataSet()->CommandType = TSQLCommandType::ctTable;
+        ds.DataSet()->CommandText = "C";
+        ds.OnReconcileError = [this](TSimpleDataSet*, EReconcileError& E, TUpdateKind kind, TReconcileAction& A) {
+            EXPECT_EQ(kind, TUpdateKind::ukInsert);
+            rejected.push_back(E.Message());
+            A = TReconcileAction::raCancel;
+        };
+    }
+
+    void AddRow(int id, int parent, const char* code = nullptr) {
+        ds.Insert();
+        ds.FieldByName("ID")->SetAsInteger(id);
+        ds.FieldByName("P_ID")->SetAsInteger(parent);
+        if (code) ds.FieldByName("CODE")->SetAsString(code);
+        ds.Post();
+    }
+
+    std::string Count(TSQLConnection& c, const std::string& where = "") {
+        TSQLQuery q;
+        q.SQLConnection = &c;
+        q.SetSQL("select count(*) qt from C " + where);
+        q.Open();
+        return q.FieldByName("QT")->AsString();
+    }
+
+    testdb::TempDir dir;
+    std::string file;
+    TSQLConnection conn, other;
+    TNSimpleDataSet ds;
+    std::vector<std::string> rejected;
+};
+
+TEST_F(ApplyUpdates, RejectedRowsGoToTheHandlerAndTheOthersAreApplied) {
+    ds.Open();
+    TDBXTransaction* xt = conn.BeginTransaction();
+    for (int id = 1; id <= 10; ++id) AddRow(id, 1);
+    AddRow(5, 1);   // duplicate primary key
+    AddRow(20, 9);  // parent that does not exist
+    AddRow(21, 1);
+    EXPECT_EQ(ds.ApplyUpdates(-1), 2);
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_NE(rejected[0].find("PRIMARY or UNIQUE KEY"), std::string::npos) << rejected[0];
+    EXPECT_NE(rejected[1].find("FOREIGN KEY"), std::string::npos) << rejected[1];
+    for (const std::string& m : rejected) EXPECT_NE(m.find("SQL error code = -"), std::string::npos) << m;
+    EXPECT_EQ(ds.ChangeCount(), 0) << "cancelled rows leave the buffer";
+
+    EXPECT_EQ(Count(other), "0") << "nothing is visible before the commit";
+    conn.CommitFreeAndNil(xt);
+    EXPECT_EQ(xt, nullptr);
+    EXPECT_EQ(Count(other), "11");
+    // Columns without a value are left out of the insert, so defaults apply.
+    EXPECT_EQ(Count(other, "where NOME = 'padr\xE3o'"), "11");
+}
+
+TEST_F(ApplyUpdates, WithoutAnOpenTransactionTheApplyCommitsByItself) {
+    ds.Open();
+    AddRow(1, 1, "A");
+    AddRow(2, 1, "A");  // unique code repeated
+    EXPECT_EQ(ds.ApplyUpdates(-1), 1);
+    EXPECT_EQ(Count(other), "1");
+}
+
+TEST_F(ApplyUpdates, ActionsOtherThanCancelKeepTheRowAndAbortStops) {
+    ds.OnReconcileError = [this](TSimpleDataSet*, EReconcileError& E, TUpdateKind, TReconcileAction& A) {
+        rejected.push_back(E.Message());
+        A = rejected.size() == 1 ? TReconcileAction::raSkip : TReconcileAction::raAbort;
+    };
+    ds.Open();
+    AddRow(1, 7);  // skipped: stays buffered
+    AddRow(2, 1);
+    AddRow(3, 8);  // abort: this and the rest stay buffered
+    AddRow(4, 1);
+    EXPECT_EQ(ds.ApplyUpdates(-1), 2);
+    EXPECT_EQ(ds.ChangeCount(), 3);
+    EXPECT_EQ(Count(other), "1");
+    ds.EmptyDataSet();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(ds.ApplyUpdates(-1), 0);
+    EXPECT_EQ(Count(other), "1");
+}
+
+TEST_F(ApplyUpdates, ApplyThatCannotRunFails) {
+    ds.Open();
+    AddRow(1, 1);
+    conn.Close();  // the dataset loses its connection
+    EXPECT_FALSE(ds.Active());
+    EXPECT_THROW(ds.ApplyUpdates(-1), Exception);
+}
+
+TEST_F(ApplyUpdates, BatchesReuseTheBufferAndEveryRowArrives) {
+    ds.Open();
+    TDBXTransaction* xt = conn.BeginTransaction();
+    for (int batch = 0; batch < 5; ++batch) {
+        for (int k = 0; k < 50; ++k) AddRow(batch * 50 + k + 1, 1);
+        EXPECT_EQ(ds.ApplyUpdates(-1), 0);
+        ds.EmptyDataSet();
+    }
+    conn.CommitFreeAndNil(xt);
+    EXPECT_EQ(Count(other), "250");
+    EXPECT_TRUE(rejected.empty());
+}
+
+}  // namespace
