@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and converts the bundled sample origin into a new
+# destination under build/out/, then says where the destination and the log are.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+./scripts/setup.sh
+
+structure=$root/build/DB/Calvorinde_Limpo.fdb
+sample=$root/build/DB/Exemplo_Ravelmont.fdb
+program=$root/build/bin/ConvCalvorinde
+
+show_databases() {
+  echo "  structure database: $structure"
+  echo "  sample origin:      $sample"
+}
+
+if ! ./scripts/build.sh; then
+  # The databases build without the program: make them anyway so they can be used.
+  cmake --build build --target databases -j2 || true
+  echo "run: the build failed; the program was not built." >&2
+  show_databases >&2
+  exit 1
+fi
+
+if [ ! -x "$program" ]; then
+  echo "run: $program does not exist yet; nothing was converted."
+  echo "The databases are built:"
+  show_databases
+  exit 1
+fi
+
+mkdir -p build/out
+stamp=$(date +%Y%m%d_%H%M%S)
+destination=$root/build/out/Calvorinde_$stamp.fdb
+n=1
+# The program refuses a destination that exists.
+while [ -e "$destination" ]; do
+  destination=$root/build/out/Calvorinde_${stamp}_$n.fdb
+  n=$((n + 1))
+done
+
+if [ -z "${DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+fi
+
+status=0
+"$program" "$sample" "$destination" -auto -sair || status=$?
+
+# Where the program writes its log: the documents folder as Qt finds it (the
+# XDG user-dirs setting, else ~/Documents).
+documents=$HOME/Documents
+dirs_file=${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs
+if [ -r "$dirs_file" ]; then
+  line=$(grep -E '^XDG_DOCUMENTS_DIR=' "$dirs_file" | tail -n 1 || true)
+  if [ -n "$line" ]; then
+    value=${line#XDG_DOCUMENTS_DIR=}
+    value=${value#\"}
+    value=${value%\"}
+    value=${value/#\$HOME/$HOME}
+    if [ -n "$value" ]; then
+      documents=$value
+    fi
+  fi
+fi
+log=$documents/Calvorinde/temp/ConvCalvorinde.log
+
+echo
+echo "origin:      $sample"
+echo "destination: $destination"
+echo "log file:    $log"
+case $status in
+  0) echo "The conversion ended without errors." ;;
+  1) echo "The conversion stopped: the structure database could not be copied ($structure)." ;;
+  2) echo "The conversion ended with errors, or the destination was refused: see the log." ;;
+  *) echo "The program ended with status $status." ;;
+esac
+exit "$status"

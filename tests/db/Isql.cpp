@@ -1,0 +1,134 @@
+#include "Isql.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace dbtest {
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "conv_dbtest_XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder from " + pattern);
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+fs::path TempDir::copy(const fs::path& database) const
+{
+    fs::path target = path_ / database.filename();
+    fs::copy_file(database, target, fs::copy_options::overwrite_existing);
+    // The engine opens files read-write even for queries.
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    return target;
+}
+
+std::string quoteForShell(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+IsqlResult runIsql(const fs::path& database, const std::string& script)
+{
+    // The script goes through a file rather than a pipe into popen: popen gives
+    // one direction only and we want the output.
+    fs::path scriptFile = database.parent_path() / "script.sql";
+    {
+        std::ofstream out(scriptFile, std::ios::binary | std::ios::trunc);
+        out << script << '\n';
+    }
+    std::string command = quoteForShell(ISQL_FB) + " -q -bail -ch UTF8 -user SYSDBA "
+                          + quoteForShell(database.string()) + " -i "
+                          + quoteForShell(scriptFile.string()) + " 2>&1";
+    IsqlResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot start " + command);
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::remove(scriptFile);
+    return result;
+}
+
+std::vector<std::string> queryRows(const fs::path& database, const std::string& script)
+{
+    IsqlResult result = runIsql(database, "SET HEADING OFF;\n" + script);
+    bool failed = result.exitCode != 0 || result.output.find("Statement failed") != std::string::npos;
+    EXPECT_FALSE(failed) << "isql failed on:\n" << script << "\n--- output ---\n" << result.output;
+    std::vector<std::string> rows;
+    if (failed)
+        return rows;
+    size_t start = 0;
+    while (start <= result.output.size()) {
+        size_t end = result.output.find('\n', start);
+        if (end == std::string::npos)
+            end = result.output.size();
+        std::string line = result.output.substr(start, end - start);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        if (!line.empty())
+            rows.push_back(line);
+        start = end + 1;
+    }
+    return rows;
+}
+
+std::string queryValue(const fs::path& database, const std::string& sql)
+{
+    std::vector<std::string> rows = queryRows(database, sql);
+    EXPECT_EQ(rows.size(), 1u) << sql;
+    if (rows.empty())
+        return {};
+    std::string value = rows.front();
+    value.erase(0, value.find_first_not_of(' '));
+    return value;
+}
+
+std::vector<std::string> split(const std::string& row, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t end = row.find(separator, start);
+        parts.push_back(row.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+}  // namespace dbtest
