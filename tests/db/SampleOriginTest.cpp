@@ -3,11 +3,11 @@
 #include "Catalog.h"
 #include "ExpectedSchemas.h"
 #include "Isql.h"
+#include "OriginChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 namespace fs = std::filesystem;
 using namespace dbtest;
@@ -19,12 +19,6 @@ protected:
     TempDir dir;
     fs::path db = dir.copy(CONV_SAMPLE_FDB);
 };
-
-bool inOrigin(const std::string& table)
-{
-    const auto tables = originTables();
-    return std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return t.name == table; });
-}
 
 TEST_F(SampleOrigin, HoldsTheOriginTablesWithoutRelCliProdNutr)
 {
@@ -58,44 +52,13 @@ TEST_F(SampleOrigin, Holds51Products)
 
 TEST_F(SampleOrigin, OnlyOneContactBreaksADestinationForeignKey)
 {
-    std::string script;
-    for (const ExpectedForeignKey& fk : destinationForeignKeys()) {
-        if (!inOrigin(fk.table))
-            continue;
-        script += "SELECT '" + fk.table + "." + fk.column + "=' || COUNT(*) FROM " + fk.table + " c"
-                  " WHERE c." + fk.column + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + fk.parent
-                  + " p WHERE p." + fk.parentKey + " = c." + fk.column + ");\n";
-    }
-    std::vector<std::string> orphans;
-    for (const std::string& row : queryRows(db, script))
-        if (row.substr(row.find('=')) != "=0")
-            orphans.push_back(row);
-    EXPECT_EQ(orphans, std::vector<std::string>{"CliCont.Cli_Id=1"});
+    EXPECT_EQ(foreignKeyOrphans(db), std::vector<std::string>{"CliCont.Cli_Id=1"});
 }
 
-// Columns that the destination requires but the older product left optional:
-// the conversion fills them, and the sample must give it nulls to fill.
-const std::set<std::string> filledByConversion = {"FORM.FORM_PRODS_MOEDA", "RELFORMPROD.RELFORMPROD_RESTRFIXA"};
-
+// The sample must give the conversion nulls to fill, and no others.
 TEST_F(SampleOrigin, LeavesNullsOnlyWhereTheConversionFillsThem)
 {
-    std::string script;
-    for (const ExpectedTable& t : destinationTables()) {
-        if (!inOrigin(t.name))
-            continue;
-        for (const ExpectedColumn& c : t.columns) {
-            if (!c.notNull || (t.name == "Cli" && c.name == "Cli_Prods_Moeda")
-                || (t.name == "RelFormProd" && c.name == "RelFormProd_SolInt"))
-                continue;
-            script += "SELECT '" + upper(t.name + "." + c.name) + "=' || COUNT(*) FROM " + t.name + " WHERE "
-                      + c.name + " IS NULL;\n";
-        }
-    }
-    std::set<std::string> withNulls;
-    for (const std::string& row : queryRows(db, script))
-        if (row.substr(row.find('=')) != "=0")
-            withNulls.insert(row.substr(0, row.find('=')));
-    EXPECT_EQ(withNulls, filledByConversion);
+    EXPECT_EQ(requiredColumnsWithNulls(db), filledByConversion());
 }
 
 // Checks that must print "yes"; each names what a conversion test relies on.
