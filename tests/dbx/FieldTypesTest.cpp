@@ -39,8 +39,8 @@ const TypeCase kTypes[] = {
     {"C_STAMP", "TIMESTAMP", "TSQLTimeStampField", Variant::Str("1999-12-31 08:30:00"),
      Variant::Stamp({EncodeDate(1999, 12, 31), EncodeTime(8, 30, 0)})},
     {"C_BOOL", "BOOLEAN", "TBooleanField", Variant::Bool(true), Variant::Bool(true)},
-    {"C_MEMO", "BLOB SUB_TYPE TEXT", "TMemoField", Variant::Str("a\xE7\xFAcar\r\nlinha 2"),
-     Variant::Str("a\xE7\xFAcar\r\nlinha 2")},
+    {"C_MEMO", "BLOB SUB_TYPE TEXT", "TMemoField", Variant::Str("a\xE7\xFA" "car\r\nlinha 2"),
+     Variant::Str("a\xE7\xFA" "car\r\nlinha 2")},
     {"C_BLOB", "BLOB SUB_TYPE BINARY", "TBlobField", Variant::Bytes(std::string("\0\x01\xFF", 3)),
      Variant::Bytes(std::string("\0\x01\xFF", 3))},
 };

@@ -1,0 +1,7 @@
+#pragma once
+#include "lib/Misc.h"
+
+// The user's confirmed stop request; it ends the run after the current row.
+CONV_DECLARE_EXCEPTION(EParar, EUserException);
+
+inline constexpr const char* kMsgParar = "Conversão interrompida pelo usuário.";

@@ -1,0 +1,55 @@
+#include "conv/UdtmConv.h"
+
+#include "conv/UfrmMain.h"
+#include "dbx/Login.h"
+
+TdtmConv* dtmConv = nullptr;
+
+namespace {
+// Fixed settings of both connections. The options of the original driver that
+// have no effect here are kept so the list reads the same everywhere.
+void SetUp(dbx::TSQLConnection& c) {
+    c.ConnectionName = "Calvorinde";
+    c.LoginPrompt = false;
+    const char* fixed[] = {
+        "DriverUnit=DBXDevartInterBase", "ProductName=Interbase", "SQLDialect=3",
+        "DevartInterBase TransIsolation=ReadCommitted", "WaitOnLocks=True", "EnableBCD=False",
+        "OptimizedNumerics=True", "LongStrings=True", "UseQuoteChar=False", "FetchAll=False",
+        "UseUnicode=False", "CharLength=1", "MaxBlobSize=-1", "LocaleCode=0000",
+    };
+    for (const char* p : fixed) c.Params.Add(p);
+    c.Params.SetValues("User_Name", dbx::LoginUser());
+    c.Params.SetValues("Password", dbx::LoginPassword());
+}
+}  // namespace
+
+TdtmConv::TdtmConv() {
+    SetUp(sqlConnOrigem);
+    SetUp(sqlConnDestino);
+    sqlConnOrigem.BeforeConnect = [this](dbx::TSQLConnection* s) { sqlConnOrigemBeforeConnect(s); };
+    sqlConnDestino.BeforeConnect = [this](dbx::TSQLConnection* s) { sqlConnDestinoBeforeConnect(s); };
+    qryMaxId.SQLConnection = &sqlConnDestino;
+    qrySetGen.SQLConnection = &sqlConnDestino;
+    sdDestino.Connection = &sqlConnDestino;
+    sdDestino.OnReconcileError = [this](dbx::TSimpleDataSet* ds, dbx::EReconcileError& E, dbx::TUpdateKind k,
+                                        dbx::TReconcileAction& A) { sdDestinoReconcileError(ds, E, k, A); };
+    qryDest.SQLConnection = &sqlConnDestino;
+    qryOrigem.SQLConnection = &sqlConnOrigem;
+    qryOrigem_Misc.SQLConnection = &sqlConnOrigem;
+}
+
+// The file name is read at connect time: the destination is the file the run
+// has just copied, not whatever the field held when the run started.
+void TdtmConv::sqlConnOrigemBeforeConnect(dbx::TSQLConnection* Sender) {
+    Sender->Params.SetValues("Database", frmMain->edtOrigem->FileName().toStdString());
+}
+
+void TdtmConv::sqlConnDestinoBeforeConnect(dbx::TSQLConnection* Sender) {
+    Sender->Params.SetValues("Database", frmMain->edtDestino->FileName().toStdString());
+}
+
+void TdtmConv::sdDestinoReconcileError(dbx::TSimpleDataSet*, dbx::EReconcileError& E, dbx::TUpdateKind,
+                                       dbx::TReconcileAction& Action) {
+    frmMain->MsgErro(E, QString());
+    Action = dbx::TReconcileAction::raCancel;
+}

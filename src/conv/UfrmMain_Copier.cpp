@@ -1,0 +1,223 @@
+// The table copier: one origin table (or query) into one destination table,
+// in batches of 50 rows inside one destination transaction per table.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "conv/EParar.h"
+#include "conv/UdtmConv.h"
+#include "conv/UfrmMain.h"
+#include "lib/DBMisc.h"
+
+using namespace dbx;
+
+namespace {
+constexpr int kLote = 50;  // rows per apply, progress step and message processing
+
+std::string Format(const char* fmt, const std::string& a) {
+    std::string out = fmt;
+    out.replace(out.find("%s"), 2, a);
+    return out;
+}
+
+// A progress bar stepped past its maximum stops there.
+void StepBy(QProgressBar* pb, int delta) { pb->setValue(std::min(pb->value() + delta, pb->maximum())); }
+
+// Reads a field-name list back: pieces between ";", trimmed, looked up by name
+// (a dataset without such a field fails).
+void ResolveFields(const std::string& campos, const TDataSet& ds, std::vector<TField*>& out) {
+    if (campos.empty()) return;
+    size_t b = 0;
+    for (;;) {
+        const size_t e = campos.find(';', b);
+        std::string piece = campos.substr(b, e == std::string::npos ? std::string::npos : e - b);
+        const size_t f = piece.find_first_not_of(' ');
+        piece = f == std::string::npos ? "" : piece.substr(f, piece.find_last_not_of(' ') - f + 1);
+        out.push_back(ds.FieldByName(piece));
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
+}
+void SetRecordLabel(QLabel* lbl, int RecNo, int rc) { lbl->setText(QString::asprintf("Registro: %d/%d", RecNo, rc)); }
+
+// Table mode: opening reads the table by name, applying writes into it.
+void SetTable(TNSimpleDataSet* sd, const std::string& TableName) {
+    sd->Close();
+    sd->DataSet()->CommandType = TSQLCommandType::ctTable;
+    sd->DataSet()->CommandText = TableName;
+}
+}  // namespace
+
+int TfrmMain::RecordCount(const std::string& sql) {
+    TSQLQuery& q = dtmConv->qryOrigem_Misc;
+    q.SetSQL(Format("with qry as (%s) select count(*) qt from qry", sql));
+    q.Open();
+    try {
+        const int rc = q.FieldByName("qt")->AsInteger();
+        q.Close();
+        return rc;
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+}
+
+void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const std::vector<std::string>& ReadOnlyFields,
+                         std::function<void()> BeforeLoop, std::function<void()> BeforePost) {
+    TSQLQuery& qryOrigem = dtmConv->qryOrigem;
+    std::vector<TField*> lstFldOrig, lstFldDest;
+    TDBXTransaction* XT = nullptr;
+    bool transacao = false;  // step of the transaction reached: its clean-up is due
+    int rc = 0, RecNo = 0;
+    int16_t ciclos = 0;
+    Variant valor;  // reused for every value of every row
+
+    // Steps 2 to 8; their failure, if any, is kept to be reported after the clean-up.
+    std::exception_ptr falha;
+    bool jaRelatada = false;
+    try {
+        rc = RecordCount(sql);
+        try {
+            qryOrigem.Close();
+            qryOrigem.SetSQL(sql);
+            qryOrigem.Open();
+        } catch (const Exception& E) {
+            MsgCheck(E, QString());
+            jaRelatada = true;
+            throw;
+        }
+        try {
+            sdDest->Close();
+            sdDest->Open();
+        } catch (const Exception& E) {
+            MsgErro(E, QString());
+            jaRelatada = true;
+            throw;
+        }
+        const std::string campos = GetSameFieldNames(qryOrigem, *sdDest, ReadOnlyFields);
+        // A maximum of 0 would turn the bar into a busy indicator.
+        pbReg->setMaximum(std::max(rc, 1));
+        ciclos = 0;
+        RecNo = 0;
+        if (BeforeLoop) BeforeLoop();
+
+        transacao = true;
+        XT = sdDest->Connection->BeginTransaction();
+        ResolveFields(campos, qryOrigem, lstFldOrig);
+        ResolveFields(campos, *sdDest, lstFldDest);
+
+        while (!qryOrigem.Eof()) {
+            ++RecNo;
+            sdDest->Insert();
+            for (size_t i = 0; i < lstFldDest.size(); ++i) {
+                try {
+                    lstFldDest[i]->AssignValue(*lstFldOrig[i], valor);
+                } catch (const Exception& E) {
+                    MsgErro(E, QString::fromStdString("[" + lstFldDest[i]->FieldName() + "]"));
+                }
+            }
+            try {
+                if (BeforePost) BeforePost();
+                sdDest->Post();
+            } catch (const Exception& E) {
+                MsgCheck(E, QString());
+                sdDest->Cancel();
+            }
+            ++ciclos;
+            if (ciclos % kLote == 0) {
+                sdDest->ApplyUpdates(-1);
+                sdDest->EmptyDataSet();
+                StepBy(pbReg, kLote);
+                ciclos = 0;
+                SetRecordLabel(lblReg, RecNo, rc);
+                QCoreApplication::processEvents();
+            }
+            if (Parar) throw EParar(kMsgParar);
+            qryOrigem.Next();
+        }
+    } catch (const Exception&) {
+        falha = std::current_exception();
+    }
+
+    // Table clean-up: whatever was applied is committed, also after a failure or a stop.
+    std::exception_ptr falhaLimpeza;
+    if (transacao) {
+        try {
+            try {
+                sdDest->ApplyUpdates(-1);
+            } catch (...) {
+                // The rows already applied stay, as for any table that ends part-way;
+                // the transaction is never left open.
+                if (XT) {
+                    try {
+                        sdDest->Connection->CommitFreeAndNil(XT);
+                    } catch (const Exception&) {
+                        sdDest->Connection->RollbackFreeAndNil(XT);
+                    }
+                }
+                throw;
+            }
+            if (XT) sdDest->Connection->CommitFreeAndNil(XT);
+            StepBy(pbReg, ciclos);
+            SetRecordLabel(lblReg, RecNo, rc);
+        } catch (const Exception&) {
+            falhaLimpeza = std::current_exception();
+            if (XT) {
+                try {
+                    sdDest->Connection->RollbackFreeAndNil(XT);
+                } catch (const Exception&) {
+                }
+            }
+        }
+    }
+    sdDest->Close();
+    qryOrigem.Close();
+
+    // Table-level handler. Every failure is told, the first one first; the stop
+    // request is passed on to the run, even when the clean-up failed as well.
+    bool parar = false;
+    for (const std::exception_ptr& f : {falha, falhaLimpeza}) {
+        if (!f) continue;
+        try {
+            std::rethrow_exception(f);
+        } catch (const EParar&) {
+            parar = true;
+        } catch (const Exception& E) {
+            if (f == falha && jaRelatada) continue;
+            MsgCheck(E, QString());
+        }
+    }
+    if (parar) std::rethrow_exception(falha);
+}
+
+void TfrmMain::ConvQuery(const std::string& sql, const std::string& TableName,
+                         const std::vector<std::string>& ReadOnlyFields, std::function<void()> BeforeLoop,
+                         std::function<void()> BeforePost) {
+    TNSimpleDataSet* sd = &dtmConv->sdDestino;
+    SetTable(sd, TableName);
+    ConvQuery(sql, sd, ReadOnlyFields, std::move(BeforeLoop), std::move(BeforePost));
+}
+
+void TfrmMain::ConvTable(const std::string& TableName, const std::vector<std::string>& ReadOnlyField,
+                         std::function<void()> BeforeLoop, std::function<void()> BeforePost) {
+    ConvQuery(Format("select * from %s", TableName), TableName, ReadOnlyField, std::move(BeforeLoop),
+              std::move(BeforePost));
+}
+
+void TfrmMain::ConvTable(const std::string& TableName, const std::vector<std::string>& ReadOnlyField) {
+    ConvTable(TableName, ReadOnlyField, nullptr, nullptr);
+}
+
+void TfrmMain::ConvTable(const std::string& TableName) { ConvTable(TableName, std::vector<std::string>{}); }
+
+void TfrmMain::ConvTable(const std::string& TableName, TNSimpleDataSet* sdDest,
+                         const std::vector<std::string>& ReadOnlyField, std::function<void()> BeforeLoop,
+                         std::function<void()> BeforePost) {
+    SetTable(sdDest, TableName);
+    ConvQuery(Format("select * from %s", TableName), sdDest, ReadOnlyField, std::move(BeforeLoop),
+              std::move(BeforePost));
+}
+

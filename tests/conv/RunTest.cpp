@@ -1,0 +1,230 @@
+// Whole conversions through the window: the sample origin, and runs that fail or stop.
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ConvFixture.h"
+#include "lib/FilenameEdit.h"
+#include <QLabel>
+#include "lib/NBitBtn.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kTables[] = {"Emp", "Cli", "Forn", "GrpNutr", "GrpProd", "Usr", "CliCont", "Prod", "Nutr",
+                         "IcpGrpProd", "Form", "RelCliProd", "RelProdNutr", "RelFormNutr", "RelFormProd",
+                         "RelFormProdNutr"};
+
+// The columns both schemas have, per table, with the key first for ordering.
+std::string CommonColumns(const std::string& table) {
+    if (table == "Cli") return "Cli_Id, Emp_Id, Cli_Nome, Cli_Email, Cli_Fone, Cli_DtCad";
+    if (table == "Prod") return "Prod_Id, GrpProd_Id, Forn_Id, Prod_Nome, Prod_Preco, Prod_MS, Prod_Obs, Prod_DtAlt";
+    if (table == "RelFormProd") return "Form_Id, Prod_Id, RelFormProd_Min, RelFormProd_Max, RelFormProd_Qtd";
+    // A null value is left out of the insert, so the column's default fills it.
+    if (table == "Usr") return "Usr_Id, Usr_Login, Usr_Nome, COALESCE(Usr_Ativo, 'T') Usr_Ativo";
+    if (table == "Form") return "Form_Id, Cli_Id, Form_Nome, Form_Custo, Form_Data, Form_Obs";
+    return "*";
+}
+
+std::string OrderBy(const std::string& table) {
+    if (table == "RelFormProdNutr") return "1, 2, 3";
+    if (table.rfind("Rel", 0) == 0 || table == "IcpGrpProd") return "1, 2";
+    return "1";
+}
+
+class Run : public ConvFixture {
+protected:
+    void Start(const std::string& structure, const std::string& origin) {
+        destination = dir.File("Convertido.rv10db");
+        TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
+        w.edtEstr->SetFileName(QString::fromStdString(structure));
+        w.show();
+        w.btnConvClick();
+    }
+    int Lines(const QString& prefix) const {
+        int n = 0;
+        for (const QString& l : frmMain->LogLines()) n += l.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    std::string destination;
+};
+
+TEST_F(Run, TheSampleOriginConvertsWithOneRejectedContact) {
+    const std::string origin = CopyOfSample();
+    Start(CopyOfStructure(), origin);
+    TfrmMain& w = *frmMain;
+
+    const QStringList expected = {
+#include "sample_run.log.inc"
+    };
+    EXPECT_EQ(MaskedLog().join("\n").toStdString(), expected.join("\n").toStdString());
+    EXPECT_EQ(w.Erro(), 1);
+    EXPECT_EQ(w.Aviso(), 1);
+    EXPECT_EQ(w.pbTabela->value(), 20);
+    EXPECT_FALSE(w.Convertendo);
+    EXPECT_TRUE(w.Iniciado);
+    EXPECT_FALSE(dtmConv->sqlConnOrigem.Connected());
+    EXPECT_FALSE(dtmConv->sqlConnDestino.Connected());
+    ASSERT_EQ(boxes.size(), 1u) << "the errors warning";
+    EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning);
+    EXPECT_TRUE(boxes[0].text.contains(w.GetLogFileName()));
+
+    // Checked from outside: every origin row is there with equal values, but the orphan contact.
+    for (const char* t : kTables) {
+        const std::string cols = CommonColumns(t);
+        std::string where = std::string(t) == "CliCont" ? " WHERE Cli_Id IN (SELECT Cli_Id FROM Cli)" : "";
+        if (std::string(t) == "CliCont") {
+            // The orphan is judged against the origin's own clients.
+            EXPECT_EQ(testdb::IsqlValue(origin, "SELECT COUNT(*) FROM CliCont WHERE Cli_Id NOT IN (SELECT Cli_Id FROM Cli)"),
+                      "1");
+        }
+        const std::string sql = "SELECT " + cols + " FROM " + t + where + " ORDER BY " + OrderBy(t);
+        const std::string o = IsqlList(origin, sql), d = IsqlList(destination, sql);
+        EXPECT_EQ(o, d) << t;
+        EXPECT_GT(o.size(), 10u) << t;
+    }
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM CliCont"),
+              std::to_string(std::stoi(testdb::IsqlValue(origin, "SELECT COUNT(*) FROM CliCont")) - 1));
+
+    // The hooks' fills.
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM Cli WHERE Cli_Prods_Moeda <> 0"), "0");
+    EXPECT_EQ(testdb::IsqlValue(origin, "SELECT CAST(LIST(Form_Id || ':' || COALESCE(Form_Prods_Moeda, 0)) AS VARCHAR(8000)) FROM "
+                                        "(SELECT * FROM Form ORDER BY Form_Id)"),
+              testdb::IsqlValue(destination, "SELECT CAST(LIST(Form_Id || ':' || Form_Prods_Moeda) AS VARCHAR(8000)) FROM "
+                                             "(SELECT * FROM Form ORDER BY Form_Id)"));
+    EXPECT_EQ(testdb::IsqlValue(origin, "SELECT CAST(LIST(COALESCE(NULLIF(RelFormProd_RestrFixa, ''), 'F'), '') AS VARCHAR(8000)) FROM "
+                                        "(SELECT * FROM RelFormProd ORDER BY 1, 2)"),
+              testdb::IsqlValue(destination, "SELECT CAST(LIST(RelFormProd_RestrFixa, '') AS VARCHAR(8000)) FROM "
+                                             "(SELECT * FROM RelFormProd ORDER BY 1, 2)"));
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM RelFormProd WHERE RelFormProd_SolInt <> 'T'"), "0");
+
+    // Each generator stands at its table's highest key.
+    for (const char* t : {"Emp", "Cli", "Forn", "GrpNutr", "GrpProd", "Usr", "CliCont", "Prod", "Nutr", "Form"}) {
+        const std::string t_ = t;
+        EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_" + t_ + ", 0) FROM RDB$DATABASE"),
+                  testdb::IsqlValue(destination, "SELECT MAX(" + t_ + "_Id) FROM " + t_))
+            << t;
+    }
+    int status = -1;
+    const std::string out = testdb::Run("gfix -v -full -user SYSDBA '" + destination + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(Run, AStructureFileThatCannotBeCopiedEndsTheRunWithExitCode1) {
+    Start(dir.File("nao-existe.fdb"), CopyOfSample());
+    const QStringList expected = {
+        "Iniciado em DD/MM/YYYY hh:nn:ss",
+        "",
+        "1: Copiar arquivo de estrutura",
+        "Exception: \"Arquivo de estrutura \"" + QString::fromStdString(dir.File("nao-existe.fdb")) +
+            "\" não pode ser copiado para destino \"" + QString::fromStdString(destination) + "\"\" ",
+        "Terminado em DD/MM/YYYY hh:nn:ss",
+        "Tempo transcorrido: hh:mm:ss",
+    };
+    EXPECT_EQ(MaskedLog().join("\n").toStdString(), expected.join("\n").toStdString());
+    EXPECT_EQ(ExitCode, 1);
+    EXPECT_EQ(frmMain->Erro(), 1);
+    EXPECT_EQ(frmMain->pbTabela->value(), 1);
+    EXPECT_FALSE(fs::exists(destination));
+}
+
+TEST_F(Run, ADestinationThatAppearsAfterTheCheckIsNotReplaced) {
+    const std::string origin = CopyOfSample();
+    destination = dir.File("Convertido.rv10db");
+    TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
+    w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
+    { std::ofstream(destination) << "de outro programa"; }
+    w.Converter();
+    EXPECT_EQ(ExitCode, 1);
+    EXPECT_EQ(testdb::Run("cat '" + destination + "'"), "de outro programa");
+}
+
+TEST_F(Run, WithoutOtmIxTheLastTaskIsMissing) {
+    const std::string structure = CopyOfStructure();
+    testdb::Isql(structure, "DROP PROCEDURE OTM_IX;");
+    Start(structure, CopyOfSample());
+    const QStringList log = frmMain->LogLines();
+    EXPECT_FALSE(log.contains("Concluído"));
+    EXPECT_TRUE(log.contains("Otimizar Banco de Dados"));
+    EXPECT_EQ(frmMain->pbTabela->value(), 19);
+    EXPECT_EQ(Lines("TDBXError: \"Dynamic SQL Error"), 1 + 1) << "the missing table and the procedure";
+    EXPECT_EQ(frmMain->Aviso(), 2) << "both are names the database does not define";
+}
+
+TEST_F(Run, ASolutionCurrencyDeclaredIntegerSkipsTheSolutionsAndGoesOn) {
+    const std::string structure = CopyOfStructure();
+    testdb::Isql(structure, "ALTER TABLE Form ALTER Form_Prods_Moeda TYPE INTEGER;");
+    Start(structure, CopyOfSample());
+    const QStringList log = frmMain->LogLines();
+    const int at = static_cast<int>(log.indexOf("4.1: Soluções"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(log[at + 1], "EInvalidCast: \"Invalid class typecast\" ");
+    EXPECT_EQ(log[at + 2], "") << "the generator reset runs and writes nothing";
+    EXPECT_EQ(log[at + 3], "4.2: RelCliProd");
+    EXPECT_TRUE(log.contains("Concluído"));
+    Disconnect();
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM Form"), "0");
+}
+
+TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
+    int asked = 0;
+    onConfirm = [&] { ++asked; };
+    // The window answers the stop button only where the copier processes messages.
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (frmMain && frmMain->lblTarefa->text() == "3.3: Produtos" && frmMain->btnParar->isEnabled() && !asked)
+            frmMain->btnParar->click();
+    });
+    clicker.start(0);
+    Start(CopyOfStructure(), CopyOfSample());
+    clicker.stop();
+    EXPECT_EQ(asked, 1);
+    const QStringList log = frmMain->LogLines();
+    const int at = static_cast<int>(log.indexOf("3.3: Produtos"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(log[at + 1], "EParar: \"Conversão interrompida pelo usuário.\" ");
+    EXPECT_TRUE(log[at + 2].startsWith("Terminado em ")) << "no later task, no generator reset of Prod";
+    EXPECT_EQ(frmMain->lblReg->text(), "Registro: 50/51");
+    EXPECT_FALSE(frmMain->Parar);
+    EXPECT_FALSE(frmMain->btnParar->isEnabled());
+    Disconnect();
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM Prod"), "50");
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0");
+}
+
+TEST_F(Run, AStopAnsweredNoLetsTheRunGoOn) {
+    answerYes = false;
+    int asked = 0;
+    onConfirm = [&] { ++asked; };
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (frmMain && frmMain->btnParar->isEnabled() && !asked) frmMain->btnParar->click();
+    });
+    clicker.start(0);
+    Start(CopyOfStructure(), CopyOfSample());
+    clicker.stop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(frmMain->LogLines().contains("Concluído"));
+    EXPECT_EQ(frmMain->Erro(), 1) << "only the orphan contact";
+}
+
+TEST_F(Run, AutoWithAnExistingDestinationWarnsAndDoesNotRun) {
+    const std::string existing = dir.File("existe.rv10db");
+    { std::ofstream(existing) << "x"; }
+    TfrmMain& w = Window({QString::fromStdString(CopyOfSample()), QString::fromStdString(existing), "-auto"});
+    w.show();
+    for (int i = 0; i < 20 && boxes.empty(); ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "O arquivo de destino deve ser um arquivo novo.");
+    EXPECT_TRUE(w.LogLines().join("").isEmpty());
+    EXPECT_TRUE(w.btnConv->isEnabled());
+    EXPECT_FALSE(w.Iniciado);
+}
+
+}  // namespace
