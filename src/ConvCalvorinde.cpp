@@ -1,0 +1,26 @@
+// The program's entry: folders, the application object, the data module, the
+// main window, and the message loop until the window closes.
+#include <QApplication>
+
+#include "conv/UdtmConv.h"
+#include "conv/UfrmMain.h"
+#include "lib/Dados.h"
+#include "lib/Dialogs.h"
+
+int main(int argc, char* argv[]) {
+    InitializeDados();
+
+    QApplication app(argc, argv);
+    // The title of the plain boxes and the error box, as the application's title.
+    Dialogs::SetTitle(QString::fromUtf8("Conversor de Bancos de Dados Ravelmont"));
+
+    dtmConv = new TdtmConv();
+    frmMain = new TfrmMain(QCoreApplication::arguments().mid(1));
+    frmMain->show();
+    app.exec();
+
+    delete frmMain;
+    delete dtmConv;
+    dtmConv = nullptr;
+    return ExitCode;
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The main window: the three file fields, the run's progress, the log with its
+// counters, and the commands. Its methods are spread over UfrmMain_*.cpp by
+// concern (start-up, log, refresh, commands, copier, run).
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/FilenameEdit.h"
+#include "lib/Misc.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TNBitBtn;
+class TNSimpleDataSet;
+
+// The process's exit code: main returns it. The run sets 1 when the structure
+// file cannot be copied; an unattended start ("-sair") sets 2 or 3 (see btnConvClick, closeEvent).
+extern int ExitCode;
+
+// The log view's redraw, switched through queued calls on the view itself, so
+// that they take effect in the order in which the event loop reaches them.
+void DisableRefresh(QPlainTextEdit* Memo);
+// Redraw on, caret after the last character, the caret scrolled into view.
+void EnableRefresh(QPlainTextEdit* Memo);
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Params: the command-line parameters, the program's name left out.
+    explicit TfrmMain(const QStringList& Params, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Components, in the order of their declaration in the design.
+    QGroupBox* GroupBox1;
+    TFilenameEdit* edtOrigem;
+    QLabel* Label1;
+    TFilenameEdit* edtDestino;
+    QLabel* Label2;
+    QProgressBar* pbTabela;
+    QLabel* lblTarefa;
+    QProgressBar* pbReg;
+    QLabel* lblReg;
+    QLabel* Label3;
+    QPlainTextEdit* memoLog;
+    TNBitBtn* btnConv;
+    TNBitBtn* btnFechar;
+    QLabel* Label4;
+    TFilenameEdit* edtEstr;
+    QLabel* Label5;
+    QLabel* txtErro;
+    QCheckBox* chkLog;
+    QLabel* lbl1;
+    QLabel* lblAviso;
+    QTimer* tmr1;
+    QPushButton* btnParar;
+
+    // Options of the command line ("auto" is a keyword in C++).
+    bool auto_ = false;
+    bool log = true;
+    bool ajuda = false;
+    // Unattended ("-sair"): close by itself after a run, boxes to standard
+    // error, log lines mirrored to Espelho.
+    bool sair = false;
+    // Run flags.
+    bool Convertendo = false;
+    bool Iniciado = false;
+    bool Parar = false;
+    // Counters behind Erro and Aviso; written only through SetErro and SetAviso.
+    int32_t fErro = 0;
+    int32_t fAviso = 0;
+    // Where AddLine copies every log line (UTF-8, "\n" after each): standard
+    // output with "-sair", none otherwise.
+    std::FILE* Espelho = nullptr;
+
+    // Start-up.
+    void FormCreate();
+    void FormShow();
+
+    // Window.
+    void AtualizarBotoes();
+    bool FormCloseQuery();
+    void chkLogClick();
+    void edtDestinoChange();
+
+    // Log.
+    int32_t Erro() const { return fErro; }
+    int32_t Aviso() const { return fAviso; }
+    void SetErro(int32_t Value);
+    void SetAviso(int32_t Value);
+    void MsgErro(const Exception& E, const QString& Obs);
+    void MsgAviso(const Exception& E, const QString& obs);
+    void MsgCheck(const Exception& E, const QString& obs);
+    void Tarefa(const QString& txt, bool zerar);
+    // The only way lines enter the log view (memoLog.Lines.Add): appends one
+    // line, or several for a text with line breaks, and copies it to Espelho.
+    // The view keeps every line followed by a line break, so that a first empty
+    // line is a line too.
+    void AddLine(const QString& line);
+    // The log view's lines: its text split at line breaks, less the empty
+    // line after the last break.
+    QStringList LogLines() const;
+    QString GetLogFileName() const;
+    // Saves the log file when "log" is set; fails when the file cannot be written.
+    void FormClose();
+
+    // Log view refresh.
+    void tmr1Timer();
+
+    // Commands.
+    bool Verificar();
+    void btnConvClick();
+    void btnPararClick();
+
+    // Copier and run.
+    int RecordCount(const std::string& sql);
+    void ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const std::vector<std::string>& ReadOnlyFields,
+                   std::function<void()> BeforeLoop, std::function<void()> BeforePost);
+    void ConvQuery(const std::string& sql, const std::string& TableName,
+                   const std::vector<std::string>& ReadOnlyFields, std::function<void()> BeforeLoop,
+                   std::function<void()> BeforePost);
+    void ConvTable(const std::string& TableName, const std::vector<std::string>& ReadOnlyField,
+                   std::function<void()> BeforeLoop, std::function<void()> BeforePost);
+    void ConvTable(const std::string& TableName, const std::vector<std::string>& ReadOnlyField);
+    void ConvTable(const std::string& TableName);
+    void ConvTable(const std::string& TableName, TNSimpleDataSet* sdDest,
+                   const std::vector<std::string>& ReadOnlyField, std::function<void()> BeforeLoop,
+                   std::function<void()> BeforePost);
+    void SetGenerator(const std::string& TableName);
+    void SetGenerator(const std::string& Gen_Id, const std::string& TableName, const std::string& KeyField,
+                      int64_t MinValue);
+    void Converter();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    void ConnectEvents();
+    // With "-sair", after a click on "Converter": sets the exit code and closes the window.
+    void FecharSozinho(bool recusado);
+
+    QStringList FParams;
+    bool FShown = false;
+    bool FCreateFailed = false;
+    bool FDestinoRecusado = false;
+};
+
+extern TfrmMain* frmMain;

@@ -1,0 +1,47 @@
+// The commands that start and stop a conversion.
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "conv/UfrmMain.h"
+#include "lib/Dialogs.h"
+#include "lib/FilenameEdit.h"
+
+namespace {
+const char* const kSupportAddress = "suporte@calvorinde.com.br";
+}
+
+bool TfrmMain::Verificar() {
+    // A link counts by its target; a folder of that name is no file.
+    const QFileInfo destino(edtDestino->FileName());
+    if (destino.exists() && !destino.isDir()) {
+        Dialogs::MessageDlgWarning(QString::fromUtf8("O arquivo de destino deve ser um arquivo novo."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::btnConvClick() {
+    try {
+        FDestinoRecusado = !Verificar();
+        if (!FDestinoRecusado) Converter();
+    } catch (...) {
+        btnParar->setEnabled(false);
+        throw;
+    }
+    btnParar->setEnabled(false);
+    if (fErro > 0)
+        Dialogs::MessageDlgWarning(QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros "
+                                                     "para o suporte: ") +
+                                   kSupportAddress + " .\rArquivo: " + GetLogFileName());
+}
+
+void TfrmMain::btnPararClick() {
+    btnParar->setEnabled(false);
+    try {
+        if (Dialogs::MessageDlgConfirm(QString::fromUtf8("Deseja interromper a conversão?"))) Parar = true;
+    } catch (...) {
+        btnParar->setEnabled(true);
+        throw;
+    }
+    btnParar->setEnabled(true);
+}

@@ -1,0 +1,119 @@
+// The conversion log: its lines, the error and warning counters, and the log file.
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "conv/LogFile.h"
+#include "conv/UfrmMain.h"
+#include "dbx/TDBXError.h"
+#include "lib/Dados.h"
+
+namespace {
+
+QString FailureLine(const Exception& E, const QString& Obs) {
+    return QString::fromUtf8(E.ClassName()) + ": \"" + QString::fromUtf8(E.Message()) + "\" " + Obs;
+}
+
+// Counters have no upper bound: past the largest value they wrap, they never trap.
+int32_t Plus1(int32_t value) { return int32_t(uint32_t(value) + 1u); }
+
+void ShowCounter(QLabel* label, int32_t value, const QColor& alert) {
+    label->setText(QString::number(value));
+    QFont font = label->font();
+    QPalette palette = label->palette();
+    if (value != 0) {
+        font.setBold(true);
+        palette.setColor(QPalette::WindowText, alert);
+    } else {
+        font.setBold(false);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        palette.setColor(QPalette::WindowText, QApplication::palette(label).color(QPalette::WindowText));
+    }
+    label->setPalette(palette);
+    label->setFont(font);
+}
+
+// The progress bar's step: past the maximum it starts again from the minimum.
+void StepIt(QProgressBar* bar) {
+    const int next = bar->value() + 1;
+    bar->setValue(next > bar->maximum() ? bar->minimum() : next);
+}
+
+}  // namespace
+
+void TfrmMain::SetErro(int32_t Value) {
+    fErro = Value;
+    ShowCounter(txtErro, Value, QColor(255, 0, 0));
+}
+
+void TfrmMain::SetAviso(int32_t Value) {
+    fAviso = Value;
+    ShowCounter(lblAviso, Value, QColor(255, 128, 0));
+}
+
+void TfrmMain::MsgErro(const Exception& E, const QString& Obs) {
+    AddLine(FailureLine(E, Obs));
+    SetErro(Plus1(fErro));
+}
+
+void TfrmMain::MsgAviso(const Exception& E, const QString& obs) {
+    AddLine(FailureLine(E, obs));
+    SetAviso(Plus1(fAviso));
+}
+
+void TfrmMain::MsgCheck(const Exception& E, const QString& obs) {
+    // SQL code -204: a name the database does not define, such as a table the
+    // origin lacks. Only the message is searched, as the driver gives it.
+    if (dynamic_cast<const dbx::TDBXError*>(&E) && E.Message().find("-204") != std::string::npos)
+        MsgAviso(E, obs);
+    else
+        MsgErro(E, obs);
+}
+
+void TfrmMain::Tarefa(const QString& txt, bool zerar) {
+    StepIt(pbTabela);
+    if (zerar) pbReg->setValue(0);
+    lblTarefa->setText(txt);
+    AddLine(QString());
+    AddLine(txt);
+}
+
+void TfrmMain::AddLine(const QString& line) {
+    QTextCursor cursor(memoLog->document());
+    cursor.movePosition(QTextCursor::End);
+    // After text the user typed without a final break the new line needs one first.
+    if (cursor.block().length() > 1)
+        cursor.insertText('\n' + line);
+    else
+        cursor.insertText(line + '\n');
+    if (Espelho) {
+        QString text = line;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace('\r', '\n');
+        std::fputs((text + '\n').toUtf8().constData(), Espelho);
+        std::fflush(Espelho);
+    }
+}
+
+QStringList TfrmMain::LogLines() const {
+    // Raw text, so that a non-breaking space stays one; blocks are separated by
+    // U+2029, and a soft break the user typed counts as a break too.
+    QString text = memoLog->document()->toRawText();
+    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    QStringList lines = text.split(QChar::ParagraphSeparator);
+    if (lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QString TfrmMain::GetLogFileName() const { return dirTemp + "ConvCalvorinde.log"; }
+
+void TfrmMain::FormClose() {
+    if (!log) return;
+    SaveLinesToFile(GetLogFileName(), LogLines());
+}
