@@ -1,0 +1,85 @@
+// The program started with "-sair": its boxes go to standard error, the window
+// closes by itself, and the exit code tells what happened.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QString out, err;
+    bool finished = false;
+};
+
+// Runs the program with a home of its own under dir.
+Outcome RunProgram(const QTemporaryDir& dir, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.path());
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/.config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(CONV_PROGRAM, args);
+    Outcome o;
+    o.finished = p.waitForFinished(60000);
+    if (!o.finished) p.kill();
+    o.code = p.exitCode();
+    o.out = QString::fromUtf8(p.readAllStandardOutput());
+    o.err = QString::fromUtf8(p.readAllStandardError());
+    return o;
+}
+
+QString LogName(const QTemporaryDir& dir) { return dir.path() + "/Documents/Calvorinde/temp/ConvCalvorinde.log"; }
+
+TEST(WindowUnattended, RefusedStartsEndWithCode2) {
+    QTemporaryDir dir;
+    const QString existe = dir.path() + "/existe.rv10db";
+    QFile(existe).open(QIODevice::WriteOnly);
+    const struct {
+        const char* name;
+        QStringList args;
+        QStringList errors;  // in this order on standard error
+    } cases[] = {
+        {"an origin the field refuses", {"-?", "x", "-auto", "-sair"}, {"Invalid file name - -?."}},
+        {"usage text, then the destination that exists",
+         {"o.fdb", existe, "-?", "-AUTO", "-Sair"},
+         {"ConvCalvorinde [<arquivo de origem>] [<arquivo destino>] [opções]\n  opções: \n    -?\t\tAjuda\n",
+          "O arquivo de destino deve ser um arquivo novo.\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(LogName(dir));
+        const Outcome o = RunProgram(dir, c.args);
+        ASSERT_TRUE(o.finished) << "the window closed by itself";
+        EXPECT_EQ(o.code, 2) << o.err.toStdString();
+        qsizetype at = 0;
+        for (const QString& e : c.errors) {
+            at = o.err.indexOf(e, at);
+            EXPECT_GE(at, 0) << e.toStdString() << " in " << o.err.toStdString();
+        }
+        EXPECT_TRUE(o.out.isEmpty()) << "nothing was logged";
+        EXPECT_TRUE(QFile::exists(LogName(dir))) << "closed the ordinary way: the (empty) log is saved";
+        EXPECT_EQ(QFile(LogName(dir)).size(), 0);
+    }
+}
+
+TEST(WindowUnattended, ALogThatCannotBeSavedEndsWithCode3) {
+    QTemporaryDir dir;
+    const QString existe = dir.path() + "/existe.rv10db";
+    QFile(existe).open(QIODevice::WriteOnly);
+    QDir().mkpath(dir.path() + "/Documents/Calvorinde");
+    QFile(dir.path() + "/Documents/Calvorinde/temp").open(QIODevice::WriteOnly);
+
+    const Outcome o = RunProgram(dir, {"o.fdb", existe, "-auto", "-sair"});
+    ASSERT_TRUE(o.finished) << "no hanging on a close that failed";
+    EXPECT_EQ(o.code, 3);
+    EXPECT_TRUE(o.err.contains("Cannot create file \"" + LogName(dir) + "\".")) << o.err.toStdString();
+}
+
+}  // namespace
