@@ -24,7 +24,8 @@ class TNBitBtn;
 class TNSimpleDataSet;
 
 // The process's exit code: main returns it. The run sets 1 when the structure
-// file cannot be copied; an unattended start ("-sair") sets 2 or 3 (see btnConvClick, closeEvent).
+// file cannot be copied; an unattended start ("-sair") adds 2 for a refused
+// start or counted errors and 3 for a log that could not be saved.
 extern int ExitCode;
 
 // The log view's redraw, switched through queued calls on the view itself, so
