@@ -10,6 +10,7 @@
 #include "conv/EParar.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
+#include "conv/WhileAnswering.h"
 #include "lib/DBMisc.h"
 
 using namespace dbx;
@@ -79,7 +80,10 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
     std::exception_ptr falha;
     bool jaRelatada = false;
     try {
-        rc = RecordCount(sql);
+        // Connected here, on the window's thread, where the connection may read
+        // the file fields; the count itself may take a while on a big table.
+        dtmConv->sqlConnOrigem.Open();
+        rc = WhileAnswering([&] { return RecordCount(sql); });
         try {
             qryOrigem.Close();
             qryOrigem.SetSQL(sql);
@@ -160,7 +164,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
                 }
                 throw;
             }
-            if (XT) sdDest->Connection->CommitFreeAndNil(XT);
+            if (XT) WhileAnswering([&] { sdDest->Connection->CommitFreeAndNil(XT); });
             StepBy(pbReg, ciclos);
             SetRecordLabel(lblReg, RecNo, rc);
         } catch (const Exception&) {

@@ -190,11 +190,17 @@ TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
     ASSERT_GE(at, 0);
     EXPECT_EQ(log[at + 1], "EParar: \"Conversão interrompida pelo usuário.\" ");
     EXPECT_TRUE(log[at + 2].startsWith("Terminado em ")) << "no later task, no generator reset of Prod";
-    EXPECT_EQ(frmMain->lblReg->text(), "Registro: 50/51");
+    // The stop takes effect after the row being copied when it was confirmed;
+    // every row read up to there is committed.
+    const QString label = frmMain->lblReg->text();
+    ASSERT_TRUE(label.startsWith("Registro: ") && label.endsWith("/51")) << label.toStdString();
+    const int read = label.mid(10).section('/', 0, 0).toInt();
+    EXPECT_GE(read, 1);
+    EXPECT_LT(read, 51);
     EXPECT_FALSE(frmMain->Parar);
     EXPECT_FALSE(frmMain->btnParar->isEnabled());
     Disconnect();
-    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM Prod"), "50");
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM Prod"), std::to_string(read));
     EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0");
 }
 
