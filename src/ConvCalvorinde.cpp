@@ -2,6 +2,7 @@
 // main window, and the message loop until the window closes.
 #include <QApplication>
 
+#include "conv/EventLoopProbe.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
 #include "lib/Dados.h"
@@ -16,8 +17,10 @@ int main(int argc, char* argv[]) {
 
     dtmConv = new TdtmConv();
     frmMain = new TfrmMain(QCoreApplication::arguments().mid(1));
+    InstallEventLoopProbe(frmMain);
     frmMain->show();
     app.exec();
+    WriteEventLoopProbe();
 
     delete frmMain;
     delete dtmConv;
