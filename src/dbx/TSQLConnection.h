@@ -23,7 +23,6 @@ public:
 
 private:
     friend class TSQLConnection;
-    friend class Internal;
     explicit TDBXTransaction(TSQLConnection* owner);
     TSQLConnection* FOwner;
     std::unique_ptr<TransactionImpl> FImpl;
