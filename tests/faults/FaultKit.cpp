@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -75,6 +76,13 @@ void WriteBytes(const std::string& file, const std::string& bytes) {
 bool Exists(const std::string& file) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(file, ec));
+}
+
+std::string RandomBytes(size_t n) {
+    std::mt19937 gen(20261212);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(gen());
+    return s;
 }
 
 namespace {

@@ -31,6 +31,8 @@ std::string ShellQuote(const std::string& s);
 std::string ReadBytes(const std::string& file);
 void WriteBytes(const std::string& file, const std::string& bytes);
 bool Exists(const std::string& file);
+// Bytes that are no database, the same at every run.
+std::string RandomBytes(size_t n);
 
 // A Ravelmont origin: db/origin_schema.sql, then `sql` (UTF-8) in the same session.
 void MakeOrigin(const std::string& file, const std::string& sql);

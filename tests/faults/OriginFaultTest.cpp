@@ -1,7 +1,6 @@
 // Origin files that cannot be read as they should: the run logs every table's
 // failure, ends, and leaves the origin as it found it.
 #include <filesystem>
-#include <random>
 
 #include "ProgramCase.h"
 
@@ -9,13 +8,6 @@ namespace fs = std::filesystem;
 using namespace faults;
 
 namespace {
-
-std::string RandomBytes(size_t n) {
-    std::mt19937 gen(20261212);
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(gen());
-    return s;
-}
 
 // Every one of the seventeen tables fails at its first use of the origin.
 constexpr int kTables = 17;
