@@ -180,6 +180,20 @@ Validation Validate(const std::string& file) {
     return v;
 }
 
+void ExpectValid(const std::string& file, bool pageWarningsAllowed) {
+    const Validation v = Validate(file);
+    EXPECT_EQ(v.status, 0) << file << "\n" << v.out;
+    if (!pageWarningsAllowed) {
+        EXPECT_EQ(v.out, "") << file << " validates clean";
+        return;
+    }
+    for (const std::string& line : Lines(v.out)) {
+        if (line.empty() || line == "Summary of validation errors") continue;
+        EXPECT_NE(line.find("Number of database page warnings"), std::string::npos)
+            << file << ": a validation error, not a warning: " << line;
+    }
+}
+
 struct Holder::Impl {
     QProcess isql;
 };

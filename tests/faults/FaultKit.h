@@ -49,6 +49,9 @@ struct Validation {
     std::string out;
 };
 Validation Validate(const std::string& file);
+// The database validates without errors; page warnings (pages that a write
+// cut short left allocated but unused) only when allowed.
+void ExpectValid(const std::string& file, bool pageWarningsAllowed);
 
 // An engine session of another process holding a database open, until destroyed.
 class Holder {

@@ -95,9 +95,7 @@ Outcome RunCase(const ProgramCase& c) {
     // The origin: unchanged.
     if (originIsDatabase) {
         EXPECT_EQ(Dump(files.origin), originDump) << "the origin's rows and metadata are unchanged";
-        const Validation v = Validate(files.origin);
-        EXPECT_EQ(v.status, 0);
-        EXPECT_EQ(v.out, "") << "the origin validates clean";
+        ExpectValid(files.origin, false);
     } else if (originExisted) {
         EXPECT_TRUE(ReadBytes(files.origin) == originBytes) << "the origin file keeps its bytes";
     } else {
@@ -114,9 +112,7 @@ Outcome RunCase(const ProgramCase& c) {
             ADD_FAILURE() << "no destination database";
             break;
         }
-        const Validation v = Validate(files.destination);
-        EXPECT_EQ(v.status, 0);
-        EXPECT_EQ(v.out, "") << "the destination validates clean";
+        ExpectValid(files.destination, false);
         rows = ExpectRowsAccounted(log, originRows, RowCounts(files.destination));
         break;
     }
@@ -131,7 +127,7 @@ Outcome RunCase(const ProgramCase& c) {
     case Dest::Other:
         break;
     }
-    if (c.extra) c.extra(files, o, log);
+    if (c.extra) c.extra(CaseResult{files, o, log, originRows, rows});
     Report(c.name, keyLine, o.code, rows);
     return o;
 }

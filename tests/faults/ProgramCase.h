@@ -29,6 +29,15 @@ struct CaseFiles {
     std::vector<std::string> options;  // after origin and destination
 };
 
+// What a case's own check gets to see.
+struct CaseResult {
+    const CaseFiles& files;
+    const Outcome& outcome;
+    const ParsedLog& log;
+    const Counts& originRows;  // before the run
+    Accounting& rows;          // for the report; a case that accounts rows itself fills it
+};
+
 struct ProgramCase {
     const char* name;
     std::function<void(CaseFiles&)> prepare;
@@ -40,7 +49,7 @@ struct ProgramCase {
     Dest dest;
     bool holdOrigin = false;  // another process keeps the origin open during the run
     bool logSaved = true;     // the log file is written when the window closes
-    std::function<void(const CaseFiles&, const Outcome&, const ParsedLog&)> extra = nullptr;
+    std::function<void(const CaseResult&)> extra = nullptr;
 };
 
 // Test names and failures show the case by its name.

@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         // generator reset fails twice, and the optimisation ends the run.
         ProgramCase{"NotADatabase", [](CaseFiles& f) { Layout(f, &Garbage()); }, 2, "TDBXError",
                     "is not a valid database", 16 + 2 * 10 + 1, "Ocorreram erros", Dest::Other, false, true,
-                    [](const CaseFiles& f, const Outcome&, const ParsedLog& log) {
+                    [](const CaseResult& r) {
+                        const CaseFiles& f = r.files;
+                        const ParsedLog& log = r.log;
                         EXPECT_TRUE(ReadBytes(f.destination) == Garbage()) << "the destination is the structure file's copy";
                         for (const PlanTask& t : Plan()) {
                             if (!t.table || std::string(t.table) == "RelCliProdNutr") continue;
