@@ -142,7 +142,8 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             if (Parar) throw EParar(kMsgParar);
             qryOrigem.Next();
         }
-    } catch (const Exception&) {
+    } catch (...) {
+        // Kept, so that the clean-up below runs for every failure, of any kind.
         falha = std::current_exception();
     }
 
@@ -192,6 +193,9 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         } catch (const Exception& E) {
             if (f == falha && jaRelatada) continue;
             MsgCheck(E, QString());
+        } catch (...) {
+            // Not a failure of the copy (out of memory, for one): it is not the table's to handle.
+            throw;
         }
     }
     if (parar) std::rethrow_exception(falha);

@@ -130,6 +130,10 @@ void TfrmMain::Converter() {
         Tarefa("Concluído", false);
     } catch (const Exception& E) {
         MsgCheck(E, QString());
+    } catch (const std::exception& E) {
+        // A fault of the platform (out of memory, for one) still ends the run in
+        // its Done state, told in the log, rather than leaving the window running.
+        MsgCheck(Exception(E.what()), QString());
     }
 
     // Closing a connection that fails is told, and the window still reaches Done.
