@@ -2,6 +2,8 @@
 // main window, and the message loop until the window closes.
 #include <QApplication>
 
+#include <csignal>
+
 #include "conv/EventLoopProbe.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
@@ -9,6 +11,11 @@
 #include "lib/Dialogs.h"
 
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // A write past the file-size limit must fail (EFBIG) and be logged like a
+    // full disk, not end the process in the middle of a conversion.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     InitializeDados();
 
     QApplication app(argc, argv);

@@ -8,6 +8,20 @@ using namespace faults;
 
 namespace {
 
+// Products enough to outgrow a file-size limit a little above the structure file.
+void OriginWithManyProducts(CaseFiles& f) {
+    CopyCleanSample(f.origin);
+    testdb::Isql(f.origin,
+                 "SET TERM ^;\n"
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 100000; BEGIN\n"
+                 "  WHILE (I < 105000) DO BEGIN\n"
+                 "    INSERT INTO Prod (Prod_Id, Prod_Nome, Prod_Obs) VALUES (:I, 'Produto ' || :I, 'Observação ' || :I);\n"
+                 "    I = I + 1;\n"
+                 "  END\n"
+                 "END^\n"
+                 "SET TERM ;^\n");
+}
+
 class Destination : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Destination, IsLoggedAndNoRowIsLostUnsaid) { RunCase(GetParam()); }
@@ -40,6 +54,30 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CaseFiles& f) {
                         CopyCleanSample(f.origin);
                         f.destination = f.dir.File("nao/existe/destino.rv10db");
+                    },
+                    1, "Exception", "não pode ser copiado para destino", 1, "Ocorreram erros", Dest::Absent},
+        // A file-size limit stands for a disk that fills up: every write past
+        // it must fail and be logged, never end the process.
+        ProgramCase{"FillsUpDuringTheCopy",
+                    [](CaseFiles& f) {
+                        OriginWithManyProducts(f);
+                        f.fileLimit = static_cast<long long>(fs::file_size(CONV_STRUCTURE_FDB)) + 256 * 1024;
+                    },
+                    2, "EReconcileError", "File too large", -1, "Ocorreram erros", Dest::Other, false, true,
+                    [](const CaseResult& r) {
+                        ExpectValid(r.files.destination, true);
+                        const Counts rows = RowCounts(r.files.destination);
+                        r.rows = ExpectRowsAccounted(r.log, r.originRows, rows);
+                        const Section* prod = r.log.Find("3.3: Produtos");
+                        ASSERT_NE(prod, nullptr);
+                        EXPECT_GT(rows.at("PROD"), 0) << "the limit came in the middle of the products";
+                        EXPECT_LT(rows.at("PROD"), r.originRows.at("PROD"));
+                        EXPECT_TRUE(r.log.ended) << "the run reached its end";
+                    }},
+        ProgramCase{"LimitBelowTheStructureFile",
+                    [](CaseFiles& f) {
+                        CopyCleanSample(f.origin);
+                        f.fileLimit = static_cast<long long>(fs::file_size(CONV_STRUCTURE_FDB)) / 2;
                     },
                     1, "Exception", "não pode ser copiado para destino", 1, "Ocorreram erros", Dest::Absent}),
     CaseName());
