@@ -310,6 +310,32 @@ std::string AsLogFile(const std::string& utf8Lines) {
     return result;
 }
 
+std::string Win1252Letters() {
+    std::string bytes;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        // 0x7F is a control; the code page leaves these five undefined.
+        if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+        bytes += static_cast<char>(b);
+    }
+    iconv_t cd = ::iconv_open("UTF-8", "CP1252");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no iconv for CP1252");
+    std::string out(bytes.size() * 3, '\0');
+    char* ip = bytes.data();
+    char* op = out.data();
+    size_t il = bytes.size(), ol = out.size();
+    const size_t r = ::iconv(cd, &ip, &il, &op, &ol);
+    ::iconv_close(cd);
+    if (r == static_cast<size_t>(-1)) throw std::runtime_error("CP1252 letters");
+    out.resize(out.size() - ol);
+    return out;
+}
+
+std::string SqlText(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("''") : std::string(1, c);
+    return r + "'";
+}
+
 // ---- the log ----
 
 bool Failure::Warning() const { return cls == "TDBXError" && message.find("-204") != std::string::npos; }

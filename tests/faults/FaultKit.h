@@ -92,6 +92,10 @@ Outcome RunProgram(const ProgramRun& run);
 std::string LogFileName(const std::string& home);
 // The log file that the window writes for these lines: Windows-1252, CR LF.
 std::string AsLogFile(const std::string& utf8Lines);
+// Every character that Windows-1252 defines from the blank on, in code order, as UTF-8.
+std::string Win1252Letters();
+// A text as a SQL string literal, quotes doubled.
+std::string SqlText(const std::string& s);
 
 // ---- the log ----
 
