@@ -141,32 +141,41 @@ Counts RowCounts(const std::string& file) {
 }
 
 std::string Dump(const std::string& file) {
-    // Every column of every table, so that rows are ordered by all that can be ordered.
     const std::string cols = testdb::Isql(
         file,
         "SET LIST ON;\n"
-        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, f.RDB$FIELD_TYPE AS Y FROM RDB$RELATIONS r\n"
+        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(rf.RDB$FIELD_NAME) AS C, f.RDB$FIELD_TYPE AS Y\n"
+        "  FROM RDB$RELATIONS r\n"
         "  JOIN RDB$RELATION_FIELDS rf ON rf.RDB$RELATION_NAME = r.RDB$RELATION_NAME\n"
         "  JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE\n"
         " WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL\n"
         " ORDER BY r.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION;\n");
-    std::map<std::string, std::vector<int>> order;  // table -> ordinals of its non-blob columns
-    std::map<std::string, int> ordinal;
-    std::string table;
+    // One line per row: the columns as text, a blob as its length and the
+    // engine's hash of it, ordered by every column that can be ordered.
+    struct Table {
+        std::string row, order;
+    };
+    std::map<std::string, Table> tables;
+    std::string table, column;
     for (const auto& [name, value] : ListPairs(cols)) {
         if (name == "T") {
             table = value;
-            order[table];
-            ++ordinal[table];
-        } else if (name == "Y" && value != "261") {
-            order[table].push_back(ordinal[table]);
+        } else if (name == "C") {
+            column = "\"" + value + "\"";
+        } else if (name == "Y") {
+            Table& t = tables[table];
+            const bool blob = value == "261";
+            t.row += std::string(t.row.empty() ? "" : " || '|' || ") + "COALESCE(" +
+                     (blob ? "OCTET_LENGTH(" + column + ") || ':' || HASH(" + column + ")"
+                           : "CAST(" + column + " AS VARCHAR(2000))") +
+                     ", '<null>')";
+            if (!blob) t.order += (t.order.empty() ? "" : ", ") + column;
         }
     }
-    std::string script = "SET LIST ON;\nSET BLOB ALL;\n";
-    for (const auto& [t, keys] : order) {
-        script += "SELECT * FROM \"" + t + "\"";
-        for (size_t i = 0; i < keys.size(); ++i) script += (i ? ", " : " ORDER BY ") + std::to_string(keys[i]);
-        script += ";\n";
+    std::string script = "SET LIST ON;\n";
+    for (const auto& [name, t] : tables) {
+        script += "SELECT '" + name + "' AS T FROM RDB$DATABASE;\n";
+        script += "SELECT " + t.row + " AS R FROM \"" + name + "\"" + (t.order.empty() ? "" : " ORDER BY " + t.order) + ";\n";
     }
     int status = 0;
     const std::string ddl = testdb::Run("isql-fb -x -user SYSDBA " + ShellQuote(file) + " 2>&1", &status);

@@ -41,7 +41,8 @@ void CopyCleanSample(const std::string& file);
 // Rows per user table, by the engine's (upper-case) table name.
 using Counts = std::map<std::string, long long>;
 Counts RowCounts(const std::string& file);
-// Metadata and every row of every user table, as the engine's own tool prints them.
+// Metadata and every row of every user table, as the engine's own tool prints
+// them: one line a row, a blob as its length and the engine's hash of it.
 std::string Dump(const std::string& file);
 // `gfix -v -full`: its exit status and output (empty for a clean database).
 struct Validation {

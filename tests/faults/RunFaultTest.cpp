@@ -1,0 +1,163 @@
+// A run that does not end the ordinary way: stopped by the user at a batch of
+// a table (the real window, in-process), or killed in the middle of a table
+// (the real program).
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ConvFixture.h"
+#include "ProgramCase.h"
+#include "lib/FilenameEdit.h"
+#include "lib/NBitBtn.h"
+
+using namespace faults;
+
+namespace {
+
+// The clean sample with products added up to 150: three batches of 50.
+void OriginOf150Products(const std::string& file) {
+    CopyCleanSample(file);
+    testdb::Isql(file,
+                 "SET TERM ^;\n"
+                 "EXECUTE BLOCK AS DECLARE I INTEGER; BEGIN\n"
+                 "  I = (SELECT COUNT(*) FROM Prod);\n"
+                 "  WHILE (I < 150) DO BEGIN\n"
+                 "    INSERT INTO Prod (Prod_Id, Prod_Nome) VALUES (100000 + :I, 'Produto ' || :I);\n"
+                 "    I = I + 1;\n"
+                 "  END\n"
+                 "END^\n"
+                 "SET TERM ;^\n");
+}
+
+struct StopCase {
+    const char* name;
+    int rowsRead;  // the batch whose message processing sees the confirmed stop
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class Stop : public ConvFixture, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(Stop, CommitsTheRowsReadAndEndsTheRun) {
+    const StopCase& c = GetParam();
+    const std::string origin = dir.File("origem.fdb"), destination = dir.File("destino.rv10db");
+    OriginOf150Products(origin);
+    const Counts before = RowCounts(origin);
+    ASSERT_EQ(before.at("PROD"), 150);
+    const std::string dump = Dump(origin);
+
+    // Unattended, as the program runs headless: the exit code is set by the click.
+    TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination), "-sair"});
+    w.Espelho = nullptr;
+    w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
+    w.show();
+    int asked = 0;
+    onConfirm = [&] { ++asked; };
+    const QString label = QString("Registro: %1/150").arg(c.rowsRead);
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (w.lblTarefa->text() == "3.3: Produtos" && w.lblReg->text() == label && w.btnParar->isEnabled() && !asked)
+            w.btnParar->click();
+    });
+    clicker.start(0);
+    w.btnConv->click();
+    clicker.stop();
+    const QStringList lines = w.LogLines();
+    for (int i = 0; i < 50 && w.isVisible(); ++i) QCoreApplication::processEvents();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ExitCode, 2) << "the stop is counted as an error";
+    EXPECT_FALSE(w.isVisible()) << "the unattended window closes by itself";
+    EXPECT_FALSE(w.Convertendo);
+    EXPECT_FALSE(w.btnParar->isEnabled());
+    EXPECT_FALSE(w.btnConv->isEnabled());
+    EXPECT_TRUE(w.btnFechar->isEnabled());
+    EXPECT_EQ(w.lblReg->text(), label) << "the rows read against the count";
+
+    const ParsedLog log = ParseLog(Lines(lines));
+    ASSERT_FALSE(log.sections.empty());
+    const Section& last = log.sections.back();
+    EXPECT_EQ(last.caption, "3.3: Produtos") << "no task after the stopped table";
+    ASSERT_FALSE(last.failures.empty());
+    EXPECT_EQ(last.failures.back().cls, "EParar");
+    EXPECT_EQ(last.failures.back().message, "Conversão interrompida pelo usuário.");
+    EXPECT_TRUE(log.ended);
+    EXPECT_EQ(log.Errors(), 1);
+    ExpectNoPassword(lines.join("\n").toStdString(), "the log view");
+    ASSERT_TRUE(Exists(w.GetLogFileName().toStdString()));
+    const std::string file = ReadBytes(w.GetLogFileName().toStdString());
+    EXPECT_EQ(file, AsLogFile(lines.join("\n").toStdString() + "\n"));
+
+    ExpectValid(destination, false);
+    const Counts after = RowCounts(destination);
+    EXPECT_EQ(after.at("PROD"), c.rowsRead) << "committed rows equal the rows read";
+    const Accounting a = ExpectRowsAccounted(log, before, after);
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0")
+        << "the stopped table's generator is not reset";
+    EXPECT_EQ(Dump(origin), dump);
+    ExpectValid(origin, false);
+    Report(std::string("Stop") + c.name, last.failures.back().cls + ": \"" + last.failures.back().message, ExitCode, a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, Stop,
+                         ::testing::Values(StopCase{"AtTheFirstBatch", 50}, StopCase{"InTheMiddle", 100},
+                                           StopCase{"AtTheLastBatch", 150}),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+// Killed while it copies the products: the origin is intact, the partial
+// destination opens and validates, and a second run refuses it as existing.
+TEST(Kill, InTheMiddleOfATableLeavesAValidDestinationThatASecondRunRefuses) {
+    testdb::TempDir dir;
+    const std::string origin = dir.File("origem.fdb"), destination = dir.File("destino.rv10db");
+    CopyCleanSample(origin);
+    testdb::Run("gfix -write async -user SYSDBA " + ShellQuote(origin));
+    testdb::Isql(origin,
+                 "SET TERM ^;\n"
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                 "  WHILE (I < 100000) DO BEGIN\n"
+                 "    INSERT INTO Prod (Prod_Id, Prod_Nome) VALUES (100000 + :I, 'Produto ' || :I);\n"
+                 "    I = I + 1;\n"
+                 "  END\n"
+                 "END^\n"
+                 "SET TERM ;^\n");
+    const Counts before = RowCounts(origin);
+    const std::string dump = Dump(origin);
+
+    ProgramRun run;
+    run.args = {origin, destination};
+    run.home = dir.File("home");
+    run.killAfter = "3.3: Produtos";
+    const Outcome o = RunProgram(run);
+    EXPECT_TRUE(o.finished);
+    EXPECT_TRUE(o.crashed) << "killed";
+    ExpectNoPassword(o.out, "standard output");
+    ExpectNoPassword(o.err, "standard error");
+    const ParsedLog log = ParseLog(Lines(o.out));
+    ASSERT_FALSE(log.sections.empty());
+    EXPECT_EQ(log.sections.back().caption, "3.3: Produtos") << "killed in the middle of the products";
+    EXPECT_FALSE(log.ended);
+
+    EXPECT_EQ(Dump(origin), dump) << "the origin's rows and metadata are unchanged";
+    ExpectValid(origin, false);
+    // Pages that the killed transaction had taken stay allocated: warnings, no errors.
+    ExpectValid(destination, true);
+    const Accounting a = ExpectRowsAccounted(log, before, RowCounts(destination), true);
+    Report("KilledInTheMiddleOfATable", "(none: killed after \"3.3: Produtos\")", -9, a);
+
+    const std::string bytes = ReadBytes(destination);
+    ProgramRun second = run;
+    second.killAfter.clear();
+    const Outcome again = RunProgram(second);
+    ExpectEndedCleanly(again);
+    EXPECT_EQ(again.code, 2);
+    EXPECT_NE(again.err.find("O arquivo de destino deve ser um arquivo novo."), std::string::npos) << again.err;
+    EXPECT_EQ(again.out, "") << "nothing ran";
+    EXPECT_TRUE(ReadBytes(destination) == bytes) << "the partial destination is left as it was";
+    ExpectNoPassword(again.err, "standard error");
+    Report("SecondRunOnTheKilledDestination", "stderr: O arquivo de destino deve ser um arquivo novo.", again.code,
+           Accounting{a.origin, a.destination, a.rejected});
+}
+
+}  // namespace
