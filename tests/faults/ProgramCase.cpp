@@ -14,7 +14,9 @@ Outcome RunCase(const ProgramCase& c) {
     testdb::TempDir dir;
     CaseFiles files{dir, dir.File("origem.fdb"), dir.File("destino.rv10db"), "", dir.File("home"), 0, {}};
     c.prepare(files);
-    fs::create_directories(files.home);
+    // A case may put HOME where no folder can be made.
+    std::error_code ec;
+    fs::create_directories(files.home, ec);
 
     // The origin's picture: rows and metadata when it is a database, its bytes otherwise.
     const bool originExisted = Exists(files.origin);
