@@ -108,6 +108,26 @@ std::vector<std::pair<std::string, std::string>> ListPairs(const std::string& ou
 }
 }  // namespace
 
+std::string Isql(const std::string& file, const std::string& sql) {
+    char name[] = "/tmp/faults-sql-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) throw std::runtime_error("cannot create a script file");
+    ::close(fd);
+    WriteBytes(name, sql + "\nCOMMIT;\n");
+    int status = 0;
+    const std::string out =
+        testdb::Run("isql-fb -q -bail -ch UTF8 -user SYSDBA -i " + ShellQuote(name) + " " + ShellQuote(file) + " 2>&1", &status);
+    ::unlink(name);
+    if (status != 0) throw std::runtime_error("isql-fb failed on " + file + ":\n" + out + "\n--- script ---\n" + sql);
+    return out;
+}
+
+std::string SqlName(const std::string& name) {
+    std::string r = "\"";
+    for (char c : name) r += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return r + "\"";
+}
+
 void MakeOrigin(const std::string& file, const std::string& sql) {
     // The schema's own CREATE DATABASE is replaced by the fixture's, which has the same settings.
     const std::string schema = ReadBytes(CONV_ORIGIN_SCHEMA_SQL);
@@ -118,12 +138,12 @@ void MakeOrigin(const std::string& file, const std::string& sql) {
 
 void CopyCleanSample(const std::string& file) {
     fs::copy_file(CONV_SAMPLE_FDB, file, fs::copy_options::overwrite_existing);
-    testdb::Isql(file, "DELETE FROM CliCont WHERE Cli_Id NOT IN (SELECT Cli_Id FROM Cli);");
+    Isql(file, "DELETE FROM CliCont WHERE Cli_Id NOT IN (SELECT Cli_Id FROM Cli);");
 }
 
 Counts RowCounts(const std::string& file) {
-    const std::string out = testdb::Isql(file,
-                                         "SET LIST ON;\nSET TERM ^;\n"
+    const std::string out = Isql(file,
+                                 "SET LIST ON;\nSET TERM ^;\n"
                                          "EXECUTE BLOCK RETURNS (T VARCHAR(63), N BIGINT) AS BEGIN\n"
                                          "  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS\n"
                                          "      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL INTO :T DO BEGIN\n"
@@ -141,7 +161,7 @@ Counts RowCounts(const std::string& file) {
 }
 
 std::string Dump(const std::string& file) {
-    const std::string cols = testdb::Isql(
+    const std::string cols = Isql(
         file,
         "SET LIST ON;\n"
         "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(rf.RDB$FIELD_NAME) AS C, f.RDB$FIELD_TYPE AS Y\n"
@@ -161,7 +181,7 @@ std::string Dump(const std::string& file) {
         if (name == "T") {
             table = value;
         } else if (name == "C") {
-            column = "\"" + value + "\"";
+            column = SqlName(value);
         } else if (name == "Y") {
             Table& t = tables[table];
             const bool blob = value == "261";
@@ -174,13 +194,13 @@ std::string Dump(const std::string& file) {
     }
     std::string script = "SET LIST ON;\n";
     for (const auto& [name, t] : tables) {
-        script += "SELECT '" + name + "' AS T FROM RDB$DATABASE;\n";
-        script += "SELECT " + t.row + " AS R FROM \"" + name + "\"" + (t.order.empty() ? "" : " ORDER BY " + t.order) + ";\n";
+        script += "SELECT " + SqlText(name) + " AS T FROM RDB$DATABASE;\n";
+        script += "SELECT " + t.row + " AS R FROM " + SqlName(name) + (t.order.empty() ? "" : " ORDER BY " + t.order) + ";\n";
     }
     int status = 0;
     const std::string ddl = testdb::Run("isql-fb -x -user SYSDBA " + ShellQuote(file) + " 2>&1", &status);
     if (status != 0) throw std::runtime_error("isql-fb -x failed: " + ddl);
-    return ddl + "\n" + testdb::Isql(file, script);
+    return ddl + "\n" + Isql(file, script);
 }
 
 Validation Validate(const std::string& file) {

@@ -34,6 +34,12 @@ bool Exists(const std::string& file);
 // Bytes that are no database, the same at every run.
 std::string RandomBytes(size_t n);
 
+// Runs SQL (UTF-8) in an existing database with the engine's own tool, the
+// file named on its command line so that any name will do; returns the output.
+std::string Isql(const std::string& file, const std::string& sql);
+// A name as a quoted SQL identifier.
+std::string SqlName(const std::string& name);
+
 // A Ravelmont origin: db/origin_schema.sql, then `sql` (UTF-8) in the same session.
 void MakeOrigin(const std::string& file, const std::string& sql);
 // The bundled sample origin without its one orphan contact: it converts without error.

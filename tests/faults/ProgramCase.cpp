@@ -27,10 +27,10 @@ Outcome RunCase(const ProgramCase& c) {
         originBytes = ReadBytes(files.origin);
         try {
             originRows = RowCounts(files.origin);
-            originDump = Dump(files.origin);
             originIsDatabase = true;
         } catch (const std::exception&) {
         }
+        if (originIsDatabase) originDump = Dump(files.origin);
     }
     const bool destinationExisted = Exists(files.destination);
     const std::string destinationBytes = destinationExisted ? ReadBytes(files.destination) : "";
