@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The throughput and memory benchmark. For each scale (default 0.1 and 1):
+#  1. generates an origin (bench/gen/generate_origin.sh);
+#  2. converts it with the real program, headless ("-auto -sair"), timing the
+#     whole run, and reads the longest wait of the window's event loop during
+#     the copy and the peak resident memory (the program's measuring aid);
+#  3. times the engine's own INSERT ... SELECT of the same rows (bench/engine_limit.sh).
+# Each is run RUNS times (default 3); the figures printed are medians.
+#   bench/run.sh            SCALES="0.1 1" RUNS=3 bench/run.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scales=${SCALES:-0.1 1}
+runs=${RUNS:-3}
+work=$root/build/bench
+isql=${ISQL_FB:-isql-fb}
+user=${ISC_USER:-SYSDBA}
+
+scripts/build.sh >/dev/null
+mkdir -p "$work/home"
+export HOME=$work/home QT_QPA_PLATFORM=offscreen
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+now() { date +%s.%N; }
+
+tables="Emp Cli Forn GrpNutr GrpProd Usr CliCont Prod Nutr IcpGrpProd Form RelCliProd RelProdNutr RelFormNutr RelFormProd RelFormProdNutr"
+row_count() {
+  local sum="0" t
+  for t in $tables; do sum="$sum + (SELECT COUNT(*) FROM $t)"; done
+  printf 'SET HEADING OFF;\nSELECT %s FROM RDB$DATABASE;\n' "$sum" | "$isql" -q -user "$user" "$1" | awk 'NF { print $1; exit }'
+}
+
+report=()
+for scale in $scales; do
+  origin=$work/origin-$scale.fdb
+  echo "== scale $scale: generating the origin" >&2
+  bench/gen/generate_origin.sh "$scale" "$origin" >/dev/null
+  rows=$(row_count "$origin")
+  conv_times=() engine_times=() rss=() waits=()
+  for i in $(seq "$runs"); do
+    dest=$work/destino-$scale.rv10db
+    rm -f "$dest"
+    echo "   run $i: conversion" >&2
+    t0=$(now)
+    code=0
+    CONV_EVENTLOOP_PROBE=$work/probe.txt build/bin/ConvCalvorinde "$origin" "$dest" -auto -sair >/dev/null 2>"$work/stderr.txt" || code=$?
+    t1=$(now)
+    # 0: no error; 2 would mean errors were counted, which a generated origin never has.
+    if [ "$code" -ne 0 ]; then
+      echo "the conversion ended with exit code $code:" >&2
+      cat "$work/stderr.txt" >&2
+      exit 1
+    fi
+    conv_times+=("$(echo "$t1 - $t0" | bc -l)")
+    rss+=("$(awk '/^peak_rss_kb/ { print $2 }' "$work/probe.txt")")
+    waits+=("$(awk '/^longest_wait_ms/ { print $2 }' "$work/probe.txt")")
+    echo "   run $i: engine INSERT ... SELECT" >&2
+    engine_times+=("$(bench/engine_limit.sh "$origin" "$work/engine-$scale.fdb")")
+    rm -f "$work/engine-$scale.fdb"
+  done
+  c=$(printf '%s\n' "${conv_times[@]}" | median)
+  e=$(printf '%s\n' "${engine_times[@]}" | median)
+  m=$(printf '%s\n' "${rss[@]}" | median)
+  w=$(printf '%s\n' "${waits[@]}" | median)
+  wmax=$(printf '%s\n' "${waits[@]}" | sort -g | tail -1)
+  report+=("$(awk -v s="$scale" -v r="$rows" -v c="$c" -v e="$e" -v m="$m" -v w="$w" -v wm="$wmax" 'BEGIN {
+    printf "%-6s %10d %10.1f %10.0f %10.1f %10.0f %7.2f %10.1f %8d %8d", s, r, c, r / c, e, r / e, c / e, m / 1024, w, wm }')")
+done
+
+echo
+echo "Medians of $runs runs on $(nproc) cores."
+printf '%-6s %10s %10s %10s %10s %10s %7s %10s %8s %8s\n' scale rows conv_s conv_rows/s engine_s engine_r/s ratio peak_MB wait_ms wait_max
+printf '%s\n' "${report[@]}"
