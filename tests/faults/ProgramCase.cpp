@@ -71,7 +71,7 @@ Outcome RunCase(const ProgramCase& c) {
                 if (keyLine.empty() && (!*c.keyClass || f.cls == c.keyClass) && f.message.find(c.keyText) != std::string::npos)
                     keyLine = f.cls + ": \"" + FirstLine(f.message);
     } else {
-        // The one warning of every run: the origin lacks the table that is new in Calvorinde.
+        // Warnings pass: every run has one, for the table that is new in Calvorinde.
         EXPECT_EQ(log.Errors(), 0) << o.out;
     }
     EXPECT_TRUE(log.stray.empty()) << "a line that is no task, failure, start or end: " << log.stray.front();
@@ -106,7 +106,6 @@ Outcome RunCase(const ProgramCase& c) {
 
     // The destination.
     Accounting rows;
-    rows.origin = 0;
     for (const auto& [t, n] : originRows) rows.origin += n;
     switch (c.dest) {
     case Dest::Converted: {
