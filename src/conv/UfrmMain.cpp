@@ -187,6 +187,10 @@ void TfrmMain::chkLogClick() { log = chkLog->isChecked(); }
 
 void TfrmMain::edtDestinoChange() {
     const QString name = edtDestino->FileName();
+    // An existing folder reads with a delimiter at its end: it is no file name to
+    // complete, or the conversion would land in a hidden "<folder>/.rv10db". Left
+    // as it is, the run refuses it when the structure file cannot be copied there.
+    if (name.endsWith('/')) return;
     // The new name fires this handler once more, which then finds the extension.
     if (!name.mid(name.lastIndexOf('/') + 1).contains('.')) edtDestino->SetFileName(name + ".rv10db");
 }

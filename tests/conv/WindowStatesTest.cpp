@@ -163,7 +163,8 @@ TEST_F(WindowStates, DestinationTakesTheDefaultExtension) {
         {"novo.fdb", "novo.fdb"},
         {"pasta.x/novo", "pasta.x/novo.rv10db"},
         {"", ".rv10db"},
-        {dir.path(), dir.path() + "/.rv10db"},
+        // An existing folder is left as it is, for the run to refuse.
+        {dir.path(), dir.path() + "/"},
     };
     TfrmMain& w = Window();
     for (const auto& c : cases) {

@@ -35,20 +35,18 @@ INSTANTIATE_TEST_SUITE_P(
                         WriteBytes(f.destination, "dados de outro programa");
                     },
                     2, "", nullptr, 0, "O arquivo de destino deve ser um arquivo novo.", Dest::Unchanged},
-        // The field reads an existing folder with a delimiter added, and a name
-        // without extension gets ".rv10db": the conversion lands in <folder>/.rv10db.
+        // A folder is no new file: the structure file cannot be copied there, and
+        // nothing is written inside it.
         ProgramCase{"ExistingFolderOfThatName",
                     [](CaseFiles& f) {
                         CopyCleanSample(f.origin);
                         fs::create_directory(f.destination);
                     },
-                    0, "", nullptr, 0, "", Dest::Other, false, true,
+                    1, "Exception", "não pode ser copiado para destino", 1, "Ocorreram erros", Dest::Other, false,
+                    true,
                     [](const CaseResult& r) {
                         EXPECT_TRUE(fs::is_directory(r.files.destination)) << "the folder stays a folder";
-                        const std::string inside = r.files.destination + "/.rv10db";
-                        ASSERT_TRUE(Exists(inside));
-                        ExpectValid(inside, false);
-                        r.rows = ExpectRowsAccounted(r.log, r.originRows, RowCounts(inside));
+                        EXPECT_TRUE(fs::is_empty(r.files.destination)) << "nothing was written inside it";
                     }},
         ProgramCase{"FolderThatDoesNotExist",
                     [](CaseFiles& f) {
