@@ -12,19 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 struct Outcome {
     int code;
     std::string out, err, log;
@@ -35,11 +22,11 @@ Outcome Convert(const testdb::TempDir& dir, const std::string& origin, const std
     fs::create_directories(home);
     const std::string err = dir.File("stderr.txt");
     Outcome o;
-    o.out = testdb::Run("HOME=" + Quote(home) + " QT_QPA_PLATFORM=offscreen " + Quote(CONV_PROGRAM) + " " +
-                            Quote(origin) + " " + Quote(destination) + " -auto -SAIR 2>" + Quote(err),
+    o.out = testdb::Run("HOME=" + testdb::ShellQuote(home) + " QT_QPA_PLATFORM=offscreen " + testdb::ShellQuote(CONV_PROGRAM) + " " +
+                            testdb::ShellQuote(origin) + " " + testdb::ShellQuote(destination) + " -auto -SAIR 2>" + testdb::ShellQuote(err),
                         &o.code);
-    o.err = ReadFile(err);
-    o.log = ReadFile(fs::path(home) / "Documents/Calvorinde/temp/ConvCalvorinde.log");
+    o.err = testdb::ReadBytes(err);
+    o.log = testdb::ReadBytes((fs::path(home) / "Documents/Calvorinde/temp/ConvCalvorinde.log").string());
     return o;
 }
 

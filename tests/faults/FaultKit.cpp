@@ -54,19 +54,6 @@ const std::vector<PlanTask>& Plan() {
 
 // ---- files and databases ----
 
-std::string ShellQuote(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
-
-std::string ReadBytes(const std::string& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 void WriteBytes(const std::string& file, const std::string& bytes) {
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     f << bytes;

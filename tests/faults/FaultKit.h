@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "TestDb.h"
+
 namespace faults {
 
 // The administrator password of every run in this suite: distinctive, so that
@@ -27,8 +29,8 @@ const std::vector<PlanTask>& Plan();
 
 // ---- files and databases ----
 
-std::string ShellQuote(const std::string& s);
-std::string ReadBytes(const std::string& file);
+using testdb::ReadBytes;
+using testdb::ShellQuote;
 void WriteBytes(const std::string& file, const std::string& bytes);
 bool Exists(const std::string& file);
 // Bytes that are no database, the same at every run.

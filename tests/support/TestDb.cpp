@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace testdb {
@@ -38,12 +39,20 @@ std::string Run(const std::string& command, int* status) {
     return out;
 }
 
-namespace {
-std::string Quote(const std::string& s) {
+std::string ShellQuote(const std::string& s) {
     std::string r = "'";
     for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return r + "'";
 }
+
+std::string ReadBytes(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+namespace {
 
 std::string RunScript(const std::string& script, bool bail) {
     char name[] = "/tmp/convtest-sql-XXXXXX";
@@ -56,7 +65,7 @@ std::string RunScript(const std::string& script, bool bail) {
     }
     int status = 0;
     const std::string out = Run(std::string("isql-fb -q ") + (bail ? "-bail " : "") + "-user SYSDBA -i " +
-                                    Quote(name) + " 2>&1",
+                                    ShellQuote(name) + " 2>&1",
                                 &status);
     ::unlink(name);
     if (status != 0) throw std::runtime_error("isql-fb failed:\n" + out + "\n--- script ---\n" + script);

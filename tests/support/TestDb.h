@@ -28,5 +28,9 @@ std::string Isql(const std::string& file, const std::string& sql);
 std::string IsqlValue(const std::string& file, const std::string& selectSql);
 // Runs a shell command, returns its standard output and sets `status` to its exit status.
 std::string Run(const std::string& command, int* status = nullptr);
+// A word for the shell, whatever it holds.
+std::string ShellQuote(const std::string& s);
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::string& file);
 
 }  // namespace testdb
