@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The per-user folders (and the log file) go to a home of the tests' own.
-    QTemporaryDir home(QDir::tempPath() + "/conversion-tests-XXXXXX");
+    QTemporaryDir home(QDir::tempPath() + "/conversion_tests_XXXXXX");
     qputenv("HOME", home.path().toLocal8Bit());
     InitializeDados();
     QApplication app(argc, argv);

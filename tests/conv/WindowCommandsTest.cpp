@@ -1,5 +1,6 @@
 // "Converter" and "Parar".
 #include <QPushButton>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,7 +23,7 @@ protected:
 const QString kNovo = QString::fromUtf8("O arquivo de destino deve ser um arquivo novo.");
 
 TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const QString file = dir.path() + "/existe.rv10db";
     QFile(file).open(QIODevice::WriteOnly);
     QFile::link(file, dir.path() + "/link.rv10db");
@@ -51,7 +52,7 @@ TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
 }
 
 TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const QString file = dir.path() + "/existe.rv10db";
     QFile(file).open(QIODevice::WriteOnly);
     TfrmMain& w = Shown({"origem.fdb", file});
@@ -67,7 +68,7 @@ TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
 // A run whose structure file cannot be copied logs one error; the warning
 // after it names the log file.
 TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     // The run closes the data module's connections at its end.
     struct DataModule {
         DataModule() { dtmConv = new TdtmConv(); }

@@ -1,6 +1,7 @@
 // The window's creation from the command line, and its first showing.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,7 +81,7 @@ TEST_F(WindowStart, RefusedFirstParameterStillOpensTheWindowWithoutUsageText) {
 // "-?" with "-auto": the usage text before the window is on screen, then the
 // queued click, which reaches the check of the destination (here refused).
 TEST_F(WindowStart, UsageTextComesFirstThenTheQueuedClick) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const QString destino = dir.path() + "/existe.rv10db";
     QFile(destino).open(QIODevice::WriteOnly);
     TfrmMain& w = Window({"o.fdb", destino, "-?", "-auto"});
@@ -99,7 +100,7 @@ TEST_F(WindowStart, UsageTextComesFirstThenTheQueuedClick) {
 }
 
 TEST_F(WindowStart, NoAutoNoClick) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const QString destino = dir.path() + "/existe.rv10db";
     QFile(destino).open(QIODevice::WriteOnly);
     TfrmMain& w = Window({"o.fdb", destino, "-log"});

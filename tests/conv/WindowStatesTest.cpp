@@ -154,7 +154,7 @@ TEST_F(WindowStates, GerarLogFollowsTheBox) {
 }
 
 TEST_F(WindowStates, DestinationTakesTheDefaultExtension) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const struct {
         QString set, expected;
     } cases[] = {

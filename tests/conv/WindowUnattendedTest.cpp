@@ -38,7 +38,7 @@ Outcome RunProgram(const QTemporaryDir& dir, const QStringList& args) {
 QString LogName(const QTemporaryDir& dir) { return dir.path() + "/Documents/Calvorinde/temp/ConvCalvorinde.log"; }
 
 TEST(WindowUnattended, RefusedStartsEndWithCode2) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const QString existe = dir.path() + "/existe.rv10db";
     QFile(existe).open(QIODevice::WriteOnly);
     const struct {
@@ -70,7 +70,7 @@ TEST(WindowUnattended, RefusedStartsEndWithCode2) {
 }
 
 TEST(WindowUnattended, ALogThatCannotBeSavedEndsWithCode3) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const QString existe = dir.path() + "/existe.rv10db";
     QFile(existe).open(QIODevice::WriteOnly);
     QDir().mkpath(dir.path() + "/Documents/Calvorinde");

@@ -96,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> ListPairs(const std::string& ou
 }  // namespace
 
 std::string Isql(const std::string& file, const std::string& sql) {
-    char name[] = "/tmp/faults-sql-XXXXXX";
+    char name[] = "/tmp/faults_sql_XXXXXX";
     const int fd = ::mkstemp(name);
     if (fd < 0) throw std::runtime_error("cannot create a script file");
     ::close(fd);

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     const QString base = qEnvironmentVariableIsEmpty("HOME") ? QDir::tempPath() : qEnvironmentVariable("HOME");
     QDir().mkpath(base);
-    QTemporaryDir home(base + "/fault-XXXXXX");
+    QTemporaryDir home(base + "/fault_XXXXXX");
     if (!home.isValid()) return 2;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());

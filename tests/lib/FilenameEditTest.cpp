@@ -39,7 +39,7 @@ TEST(FilenameEdit, FileNameReadsTheWholeText) {
 }
 
 TEST(FilenameEdit, AnExistingFolderGetsADelimiter) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     TFilenameEdit edit;
     edit.setText(dir.path());
     EXPECT_EQ(edit.FileName(), dir.path() + "/");
@@ -94,7 +94,7 @@ TEST(FilenameEdit, EveryChangeOfTheTextIsSignalled) {
 
 // The browse dialog as the window's fields set it up.
 TEST(FilenameEdit, DialogTakesFilterSuffixFolderAndOptions) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     TFilenameEdit edit;
     edit.Filter = "Banco de Dados Firebird (*.rv10db; *.fdb; *.gdb)|*.rv10db; *.fdb; *.gdb|All files (*.*)|*.*";
     edit.DefaultExt = "rv10db";
@@ -133,7 +133,7 @@ TEST(FilenameEdit, DialogOpensWhereTheCurrentFileIs) {
 // Browsing for real: the button's action opens the dialog, a file is picked in
 // it, and the field takes the name (quoted, since it holds a blank).
 TEST(FilenameEdit, BrowsePicksAFileAndAddsTheDefaultSuffix) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     QFile existing(dir.path() + "/meus dados.fdb");
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();

@@ -10,7 +10,7 @@
 #include "lib/Dados.h"
 
 int main(int argc, char** argv) {
-    QTemporaryDir home(QDir::tempPath() + "/convcalvorinde-test-XXXXXX");
+    QTemporaryDir home(QDir::tempPath() + "/convcalvorinde_test_XXXXXX");
     if (!home.isValid()) return 2;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());

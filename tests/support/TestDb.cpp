@@ -16,7 +16,9 @@ TempDir::TempDir() {
     std::random_device rd;
     const auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        FPath = base / ("convtest-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        // No "-" before the numbers: a path holding "-204" would turn every engine
+        // failure that names it into a warning, by the log's rule.
+        FPath = base / ("convtest_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
         if (std::filesystem::create_directory(FPath)) break;
     }
 }
@@ -55,7 +57,7 @@ std::string ReadBytes(const std::string& file) {
 namespace {
 
 std::string RunScript(const std::string& script, bool bail) {
-    char name[] = "/tmp/convtest-sql-XXXXXX";
+    char name[] = "/tmp/convtest_sql_XXXXXX";
     const int fd = ::mkstemp(name);
     if (fd < 0) throw std::runtime_error("cannot create a script file");
     ::close(fd);
