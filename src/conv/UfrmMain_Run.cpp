@@ -23,12 +23,12 @@ struct THookState {
 };
 
 // A column that is missing is no failure; one of another class is.
-TField* AsSmallint(TField* f) {
+TField* RequireSmallint(TField* f) {
     if (f && !dynamic_cast<TSmallintField*>(f)) throw EInvalidCast("Invalid class typecast");
     return f;
 }
 
-TField* AsString(TField* f) {
+TField* RequireString(TField* f) {
     if (f && !dynamic_cast<TStringField*>(f)) throw EInvalidCast("Invalid class typecast");
     return f;
 }
@@ -73,7 +73,7 @@ void TfrmMain::Converter() {
         SetGenerator("Emp");
         Tarefa("2.2: Clientes", true);
         ConvTable("Cli", nenhum,
-                  [hooks] { hooks->fldCli_Prods_Moeda = AsSmallint(dtmConv->sdDestino.FindField("Cli_Prods_Moeda")); },
+                  [hooks] { hooks->fldCli_Prods_Moeda = RequireSmallint(dtmConv->sdDestino.FindField("Cli_Prods_Moeda")); },
                   [hooks] { NullToZero(hooks->fldCli_Prods_Moeda); });
         SetGenerator("Cli");
         Tarefa("2.3: Fornecedores", true);
@@ -101,7 +101,7 @@ void TfrmMain::Converter() {
         ConvTable("IcpGrpProd");
         Tarefa("4.1: Soluções", true);
         ConvTable("Form", nenhum,
-                  [hooks] { hooks->fldForm_Prod_Moeda = AsSmallint(dtmConv->sdDestino.FindField("Form_Prods_Moeda")); },
+                  [hooks] { hooks->fldForm_Prod_Moeda = RequireSmallint(dtmConv->sdDestino.FindField("Form_Prods_Moeda")); },
                   [hooks] { NullToZero(hooks->fldForm_Prod_Moeda); });
         SetGenerator("Form");
         Tarefa("4.2: RelCliProd", true);
@@ -114,8 +114,8 @@ void TfrmMain::Converter() {
         ConvTable(
             "RelFormProd", sd, nenhum,
             [hooks] {
-                hooks->fldFixa = AsString(dtmConv->sdDestino.FindField("RelFormProd_RestrFixa"));
-                hooks->fldSolInt = AsString(dtmConv->sdDestino.FindField("RelFormProd_SolInt"));
+                hooks->fldFixa = RequireString(dtmConv->sdDestino.FindField("RelFormProd_RestrFixa"));
+                hooks->fldSolInt = RequireString(dtmConv->sdDestino.FindField("RelFormProd_SolInt"));
             },
             [hooks] {
                 EmptyTo(hooks->fldFixa, "F");
