@@ -6,14 +6,14 @@
 TdtmConv* dtmConv = nullptr;
 
 namespace {
-// Fixed settings of both connections. The options of the original driver that
-// have no effect here are kept so the list reads the same everywhere.
+// Fixed settings of both connections. The driver options beyond the dialect are
+// what this layer does anyway (read committed, waiting on locks, exact numerics,
+// 8-bit texts, blobs read whole); they are listed so the settings read in one place.
 void SetUp(dbx::TSQLConnection& c) {
     c.ConnectionName = "Calvorinde";
     c.LoginPrompt = false;
     const char* fixed[] = {
-        "DriverUnit=DBXDevartInterBase", "ProductName=Interbase", "SQLDialect=3",
-        "DevartInterBase TransIsolation=ReadCommitted", "WaitOnLocks=True", "EnableBCD=False",
+        "SQLDialect=3", "TransIsolation=ReadCommitted", "WaitOnLocks=True", "EnableBCD=False",
         "OptimizedNumerics=True", "LongStrings=True", "UseQuoteChar=False", "FetchAll=False",
         "UseUnicode=False", "CharLength=1", "MaxBlobSize=-1", "LocaleCode=0000",
     };

@@ -35,9 +35,9 @@ public:
     TSQLConnection(const TSQLConnection&) = delete;
     TSQLConnection& operator=(const TSQLConnection&) = delete;
 
-    // name=value entries: User_Name, Password, Database, SQLDialect, WaitOnLocks,
-    // and options of the spec's platform that play no part here. "Database" is
-    // the file path (or host:path of a server).
+    // name=value entries read here: User_Name, Password, Database (the file path,
+    // or host:path of a server) and PageBuffers (this attachment's page cache);
+    // other entries are kept for whoever reads the list.
     TStringList Params;
     std::string ConnectionName;
     bool LoginPrompt = false;
