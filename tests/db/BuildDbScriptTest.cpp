@@ -37,12 +37,12 @@ TEST_P(BuildDbScript, BuildsOrFailsWithoutLeavingAFile)
     fs::path first = dir.path() / "first.sql";
     std::ofstream(first) << header;
     fs::path out = dir.path() / c.folder / "out.fdb";
-    std::vector<std::string> words = {"ISQL_FB=" + quoteForShell(ISQL_FB), quoteForShell(CONV_BUILD_DB_SCRIPT),
-                                      quoteForShell(out.string()), quoteForShell(first.string())};
+    std::vector<std::string> words = {"ISQL_FB=" + ShellQuote(ISQL_FB), ShellQuote(CONV_BUILD_DB_SCRIPT),
+                                      ShellQuote(out.string()), ShellQuote(first.string())};
     if (c.second) {
         fs::path second = dir.path() / "second.sql";
         std::ofstream(second) << c.second;
-        words.push_back(quoteForShell(second.string()));
+        words.push_back(ShellQuote(second.string()));
     }
     std::string command;
     for (const std::string& word : words)

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -16,39 +14,13 @@ namespace fs = std::filesystem;
 
 namespace dbtest {
 
-TempDir::TempDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "conv_dbtest_XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder from " + pattern);
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
 fs::path TempDir::copy(const fs::path& database) const
 {
-    fs::path target = path_ / database.filename();
+    fs::path target = path() / database.filename();
     fs::copy_file(database, target, fs::copy_options::overwrite_existing);
     // The engine opens files read-write even for queries.
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     return target;
-}
-
-std::string quoteForShell(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
 }
 
 IsqlResult runIsql(const fs::path& database, const std::string& script)
@@ -60,19 +32,11 @@ IsqlResult runIsql(const fs::path& database, const std::string& script)
         std::ofstream out(scriptFile, std::ios::binary | std::ios::trunc);
         out << script << '\n';
     }
-    std::string command = quoteForShell(ISQL_FB) + " -q -bail -ch UTF8 -user SYSDBA "
-                          + quoteForShell(database.string()) + " -i "
-                          + quoteForShell(scriptFile.string()) + " 2>&1";
+    std::string command = ShellQuote(ISQL_FB) + " -q -bail -ch UTF8 -user SYSDBA "
+                          + ShellQuote(database.string()) + " -i "
+                          + ShellQuote(scriptFile.string()) + " 2>&1";
     IsqlResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        throw std::runtime_error("cannot start " + command);
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = testdb::Run(command, &result.exitCode);
     fs::remove(scriptFile);
     return result;
 }

@@ -6,22 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "TestDb.h"
+
 namespace dbtest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.Path(); }
     // Copies a database file into the folder and returns the copy's path.
     std::filesystem::path copy(const std::filesystem::path& database) const;
 
 private:
-    std::filesystem::path path_;
+    testdb::TempDir dir_;
 };
 
 struct IsqlResult {
@@ -41,6 +38,6 @@ std::string queryValue(const std::filesystem::path& database, const std::string&
 
 std::vector<std::string> split(const std::string& row, char separator = '|');
 std::string upper(std::string text);
-std::string quoteForShell(const std::string& text);
+using testdb::ShellQuote;
 
 }  // namespace dbtest

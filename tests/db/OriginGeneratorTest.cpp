@@ -18,8 +18,8 @@ namespace {
 int generate(const std::string& scale, const fs::path& out)
 {
     std::string command;
-    for (const std::string& word : {"ISQL_FB=" + quoteForShell(ISQL_FB), "GFIX=" + quoteForShell(GFIX),
-                                    quoteForShell(CONV_GENERATE_ORIGIN), scale, quoteForShell(out.string())})
+    for (const std::string& word : {"ISQL_FB=" + ShellQuote(ISQL_FB), "GFIX=" + ShellQuote(GFIX),
+                                    ShellQuote(CONV_GENERATE_ORIGIN), scale, ShellQuote(out.string())})
         command.append(word).append(" ");
     command.append(">/dev/null 2>&1");
     return std::system(command.c_str());
