@@ -56,15 +56,13 @@ set(CPACK_PACKAGE_NAME convcalvorinde)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Equipe ConvCalvorinde <suporte@calvorinde.com.br>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Conversor de dados Ravelmont para Calvorinde")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Copia os dados de um banco de dados Ravelmont (Firebird) para um novo banco de dados Calvorinde, "
-    "com o motor Firebird embutido no processo.")
+set(CPACK_PACKAGE_DESCRIPTION "Copia os dados de um banco de dados Ravelmont (Firebird) para um novo \
+banco de dados Calvorinde, com o motor Firebird embutido no processo.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links come from dpkg-shlibdeps; the rest it loads
 # at run time: the engine plugin, Qt's platform plugins and its translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libfbclient2, firebird3.0-server-core, libqt6core6, libqt6gui6, libqt6widgets6, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-translations-l10n")
 include(CPack)
