@@ -1,6 +1,6 @@
 // Two accounts on one machine, with no FIREBIRD_LOCK set: root converts, then
 // an ordinary account; both at the same time; and one account twice on the
-// same database, where the second process is refused with the engine's own
+// same database, where a second process is refused with the engine's own
 // "already opened" message instead of both writing to one file.
 #include <gtest/gtest.h>
 
@@ -91,19 +91,30 @@ TEST_F(Accounts, ASecondProcessOfTheSameAccountIsRefusedTheDatabaseTheFirstHolds
     GiveTo(first.home, kOrdinary);
     Launch a = first;
     a.args[0] = origin;
-    Launch b = a;
-    b.args[1] = first.home + "/segundo.rv10db";
+    // The second process: in the same session (the same lock folder), and in
+    // another one that has $XDG_RUNTIME_DIR (a lock folder of its own).
+    Launch same = a;
+    same.args[1] = first.home + "/segundo.rv10db";
+    const std::string runtime = dir.File("run-primeiro");
+    GiveTo(runtime, kOrdinary);
+    fs::permissions(runtime, fs::perms::owner_all);
+    Launch otherSession = a;
+    otherSession.args[1] = first.home + "/terceiro.rv10db";
+    otherSession.env["XDG_RUNTIME_DIR"] = runtime;
 
     Started runA(Installed().Program(), a);
     ASSERT_TRUE(runA.WaitForOutput("2.2: Clientes")) << "the first run reaches its tables";
-    const Outcome ob = RunProgram(Installed().Program(), b);
+    const Outcome seconds[] = {RunProgram(Installed().Program(), same), RunProgram(Installed().Program(), otherSession)};
     const Outcome oa = runA.Wait();
 
-    // The second is refused, table after table, with the engine's message.
-    EXPECT_FALSE(ob.crashed);
-    EXPECT_EQ(ob.code, 2) << ob.out << ob.err;
-    EXPECT_NE((ob.out + ob.err).find("Database already opened with engine instance"), std::string::npos)
-        << ob.out << ob.err;
+    // Each is refused, table after table, with the engine's message.
+    for (const Outcome& ob : seconds) {
+        EXPECT_FALSE(ob.crashed);
+        EXPECT_EQ(ob.code, 2) << ob.out << ob.err;
+        EXPECT_NE((ob.out + ob.err).find("Database already opened with engine instance"), std::string::npos)
+            << ob.out << ob.err;
+    }
+    EXPECT_TRUE(fs::is_directory(runtime + "/ConvCalvorinde/firebird-lock"));
     // The first converts undisturbed.
     EXPECT_FALSE(oa.crashed);
     EXPECT_EQ(oa.code, 0) << oa.out.substr(0, 4000) << oa.err;
