@@ -65,4 +65,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # at run time: the engine plugin, Qt's platform plugins and its translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-translations-l10n")
+# A Wayland session without X compatibility needs Qt's Wayland platform.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)
