@@ -60,7 +60,10 @@ std::optional<std::string> SqlLiteral(const dbx::Variant& value) {
         case VarKind::Null: return std::string("NULL");
         case VarKind::Integer: return value.ToString();
         case VarKind::Double:
+            // The engine's tool refuses a literal below about 1E-307 (out of range), so
+            // the tiniest doubles, subnormal ones among them, cannot be written.
             if (!std::isfinite(value.DblValue())) return std::nullopt;
+            if (value.DblValue() != 0 && std::fabs(value.DblValue()) < 1e-307) return std::nullopt;
             return DoubleLiteral(value.DblValue());
         case VarKind::String: {
             const std::string& s = value.StrValue();

@@ -14,7 +14,8 @@
 constexpr size_t kMaxLiteralBytes = 32000;
 
 // The literal, or none when the value cannot be written as one (a text or blob
-// longer than kMaxLiteralBytes, a double that is no number or infinite).
+// longer than kMaxLiteralBytes, a double that is no number, infinite, or
+// nearer to zero than 1E-307).
 std::optional<std::string> SqlLiteral(const dbx::Variant& value);
 
 // A column or table name as the engine's tool expects it: as it is when it is a
