@@ -17,7 +17,7 @@
 namespace {
 constexpr qint64 kLinhaDeProgressoMs = 5000;
 
-QString Segundos(qint64 ms) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', 1); }
+QString Segundos(qint64 ms) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', 2); }
 }  // namespace
 
 QString TfrmMain::GetRejeitadosFileName() const {
