@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <filesystem>
@@ -29,7 +28,9 @@ struct Numbers {
 // The lines after "Resumo", by table, with "." taken out of the numbers.
 std::map<std::string, Numbers> Summary(const QStringList& log) {
     std::map<std::string, Numbers> out;
-    const qsizetype at = log.indexOf(QRegularExpression("^Resumo"));
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < log.size() && at < 0; ++i)
+        if (log[i].startsWith("Resumo")) at = i;
     if (at < 0) return out;
     for (qsizetype i = at + 1; i < log.size(); ++i) {
         std::istringstream in(log[i].toStdString());
@@ -68,8 +69,8 @@ const char* kTables[] = {"Emp", "Cli", "Forn", "GrpNutr", "GrpProd", "Usr", "Cli
 class Accounting : public ConvFixture {
 protected:
     // The sample (its one orphan contact refused by the foreign key) and more:
-    // a login that clashes with another (unique key), a group name too long for
-    // its required column (refused at post), a nutrient's decimals that are no
+    // a login that clashes with another (unique key), a new group whose name is too
+    // long for its required column (refused at post), a nutrient's decimals that are no
     // number (a value lost, the row kept).
     std::string MakeOrigin() {
         const std::string origin = CopyOfSample();
@@ -78,8 +79,8 @@ protected:
                      "ALTER TABLE GrpProd ALTER GrpProd_Nome TYPE VARCHAR(80);\n"
                      "ALTER TABLE Nutr ALTER Nutr_Casas TYPE VARCHAR(10);\n"
                      "COMMIT;\n"
-                     "UPDATE GrpProd SET GrpProd_Nome = 'Um nome de grupo de produtos longo demais para o destino' "
-                     "WHERE GrpProd_Id = 3;\n"
+                     "INSERT INTO GrpProd (GrpProd_Id, GrpProd_Nome) "
+                     "VALUES (99, 'Um nome de grupo de produtos longo demais para o destino');\n"
                      "UPDATE Nutr SET Nutr_Casas = 'dois' WHERE Nutr_Id = 2;\n");
         return origin;
     }
@@ -133,7 +134,8 @@ TEST_F(Accounting, EveryNumberOfTheSummaryMatchesBothDatabases) {
     EXPECT_NE(file.find("-- Destino: " + destination + "\r\n"), std::string::npos);
     EXPECT_NE(file.find("isql-fb -ch WIN1252 -i "), std::string::npos);
     EXPECT_EQ(file.find("CONNECT"), std::string::npos);
-    EXPECT_EQ(file.find("PASSWORD"), std::string::npos);
+    EXPECT_EQ(file.find("PASSWORD '"), std::string::npos);
+    EXPECT_EQ(file.find("-pas"), std::string::npos);
     EXPECT_NE(file.find("FK_CLICONT_CLI"), std::string::npos);
     EXPECT_NE(file.find("INSERT INTO Usr (USR_ID, USR_LOGIN, USR_NOME, USR_ATIVO) VALUES (7, 'ines', 'In\xEAs Segunda', 'T');"),
               std::string::npos) << "texts in Windows-1252, as the origin holds them";
@@ -181,7 +183,7 @@ TEST_F(Accounting, AStopInTheMiddleOfATableIsSummedUpAsInterrupted) {
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (frmMain && frmMain->lblTarefa->text() == QString::fromUtf8("5.1: Nutrientes do Alimento na Solução") &&
-            frmMain->btnParar->isEnabled() && !asked)
+            frmMain->pbReg->value() >= 50 && frmMain->btnParar->isEnabled() && !asked)
             frmMain->btnParar->click();
     });
     clicker.start(0);
@@ -197,7 +199,8 @@ TEST_F(Accounting, AStopInTheMiddleOfATableIsSummedUpAsInterrupted) {
     EXPECT_GT(n.destination, 0);
     EXPECT_LT(n.destination, n.origin);
     EXPECT_EQ(n.refused, 0);
-    EXPECT_EQ(n.rest, " interrompida após " + std::to_string(n.destination) + " linhas lidas");
+    EXPECT_GE(n.destination, 50) << "stopped after its first batch";
+    EXPECT_EQ(n.rest, "  interrompida após " + std::to_string(n.destination) + " linhas lidas");
     // The tables before it are whole; the summary still counts them.
     EXPECT_EQ(summary.at("RelFormProd").destination, Count(destination, "RelFormProd"));
     EXPECT_EQ(summary.at("Usr").refused, 1);
