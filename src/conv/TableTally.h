@@ -26,8 +26,9 @@ struct TTableTally {
     // Rows read that are neither in the destination nor refused. Only rows this
     // run read count: an interrupted table's unread rows are not lost.
     int64_t Unaccounted() const { return read - destination - refused; }
-    // Origin rows never read although the table was not stopped.
-    int64_t Unread() const { return state == TTableState::Copied ? origin - read : 0; }
+    // Origin rows never read although the table was not stopped (the copy gave
+    // up in the middle). Rows added to the origin after its count are no loss.
+    int64_t Unread() const { return state == TTableState::Copied && origin > read ? origin - read : 0; }
 };
 
 // The seventeen tables of the conversion plan, in the order of the run.

@@ -84,10 +84,11 @@ protected:
                      "UPDATE Nutr SET Nutr_Casas = 'dois' WHERE Nutr_Id = 2;\n");
         return origin;
     }
-    void Run(const std::string& origin) {
+    void Run(const std::string& origin, std::string structure = {}) {
+        if (structure.empty()) structure = CopyOfStructure();
         destination = dir.File("Convertido.rv10db");
         TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
-        w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
+        w.edtEstr->SetFileName(QString::fromStdString(structure));
         w.show();
         w.btnConvClick();
     }
@@ -175,6 +176,36 @@ TEST_F(Accounting, ALaterRunThatRefusesNothingRemovesTheOlderFile) {
     EXPECT_EQ(frmMain->Erro(), 0);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(boxes.empty());
+}
+
+// A destination that drops rows it accepted (a trigger deletes them after the
+// insert): no refusal, no note, and the count after the commit tells.
+TEST_F(Accounting, RowsThatVanishWithoutANoteAreAnError) {
+    const std::string structure = CopyOfStructure();
+    testdb::Isql(structure, "SET TERM ^;\nCREATE TRIGGER Some AFTER INSERT ON IcpGrpProd AS BEGIN "
+                            "DELETE FROM IcpGrpProd WHERE GrpProd_Id1 = NEW.GrpProd_Id1 AND GrpProd_Id2 = NEW.GrpProd_Id2 "
+                            "AND NEW.GrpProd_Id1 = (SELECT MIN(GrpProd_Id1) FROM IcpGrpProd); END^\nSET TERM ;^");
+    const std::string origin = CopyOfSample();
+    Run(origin, structure);
+    const QStringList log = frmMain->LogLines();
+    const std::map<std::string, Numbers> summary = Summary(log);
+    Disconnect();
+    const long long o = Count(origin, "IcpGrpProd"), d = Count(destination, "IcpGrpProd");
+    ASSERT_LT(d, o) << "the trigger dropped rows";
+    const Numbers& n = summary.at("IcpGrpProd");
+    EXPECT_EQ(n.origin, o);
+    EXPECT_EQ(n.destination, d);
+    EXPECT_EQ(n.refused, 0);
+    const QStringList lost = log.filter("ELinhasPerdidas");
+    ASSERT_EQ(lost.size(), 1) << log.join("\n").toStdString();
+    EXPECT_EQ(lost[0], QString("ELinhasPerdidas: \"IcpGrpProd: %1 linhas lidas da origem, %2 no destino e 0 rejeitadas; "
+                               "%3 linhas sem registro\" ")
+                           .arg(o)
+                           .arg(d)
+                           .arg(o - d));
+    const qsizetype task = log.indexOf("3.5: Incompatibilidades entre Grupos de Produtos");
+    EXPECT_EQ(log.indexOf(lost[0]), task + 1) << "told in the table's own task";
+    EXPECT_EQ(frmMain->Erro(), 2) << "the orphan contact and the rows gone";
 }
 
 TEST_F(Accounting, AStopInTheMiddleOfATableIsSummedUpAsInterrupted) {
