@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <filesystem>
@@ -182,9 +183,9 @@ TEST_F(Accounting, ALaterRunThatRefusesNothingRemovesTheOlderFile) {
 // insert): no refusal, no note, and the count after the commit tells.
 TEST_F(Accounting, RowsThatVanishWithoutANoteAreAnError) {
     const std::string structure = CopyOfStructure();
-    testdb::Isql(structure, "SET TERM ^;\nCREATE TRIGGER Some AFTER INSERT ON IcpGrpProd AS BEGIN "
-                            "DELETE FROM IcpGrpProd WHERE GrpProd_Id1 = NEW.GrpProd_Id1 AND GrpProd_Id2 = NEW.GrpProd_Id2 "
-                            "AND NEW.GrpProd_Id1 = (SELECT MIN(GrpProd_Id1) FROM IcpGrpProd); END^\nSET TERM ;^");
+    testdb::Isql(structure, "SET TERM ^;\nCREATE TRIGGER Sumir AFTER INSERT ON IcpGrpProd AS BEGIN "
+                            "IF (MOD(NEW.GrpProd_Id1, 2) = 0) THEN DELETE FROM IcpGrpProd "
+                            "WHERE GrpProd_Id1 = NEW.GrpProd_Id1 AND GrpProd_Id2 = NEW.GrpProd_Id2; END^\nSET TERM ;^");
     const std::string origin = CopyOfSample();
     Run(origin, structure);
     const QStringList log = frmMain->LogLines();
@@ -206,6 +207,39 @@ TEST_F(Accounting, RowsThatVanishWithoutANoteAreAnError) {
     const qsizetype task = log.indexOf("3.5: Incompatibilidades entre Grupos de Produtos");
     EXPECT_EQ(log.indexOf(lost[0]), task + 1) << "told in the table's own task";
     EXPECT_EQ(frmMain->Erro(), 2) << "the orphan contact and the rows gone";
+}
+
+// The title during a run shows the share of rows done, rising, and the plain
+// title comes back at the end.
+TEST_F(Accounting, TheTitleShowsTheShareDoneDuringTheRun) {
+    QStringList titles;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (frmMain && (titles.isEmpty() || titles.last() != frmMain->windowTitle())) titles << frmMain->windowTitle();
+    });
+    watcher.start(0);
+    const std::string origin = MakeOrigin();
+    const std::string structure = CopyOfStructure();
+    destination = dir.File("Convertido.rv10db");
+    TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
+    w.edtEstr->SetFileName(QString::fromStdString(structure));
+    const QString plain = w.windowTitle();
+    w.show();
+    w.btnConvClick();
+    watcher.stop();
+    EXPECT_EQ(w.windowTitle(), plain);
+    const QRegularExpression share("^ConvCalvorinde: (\\d+)%( \\((menos de 1 min|cerca de \\d+ (h|min)( \\d+ min)?) restante\\))?$");
+    int last = -1, seen = 0;
+    for (const QString& t : titles) {
+        const QRegularExpressionMatch m = share.match(t);
+        if (!m.hasMatch()) continue;
+        ++seen;
+        EXPECT_GE(m.captured(1).toInt(), last) << t.toStdString();
+        last = m.captured(1).toInt();
+    }
+    EXPECT_GE(seen, 2) << titles.join(" | ").toStdString();
+    EXPECT_GT(last, 0);
+    EXPECT_LE(last, 100);
 }
 
 TEST_F(Accounting, AStopInTheMiddleOfATableIsSummedUpAsInterrupted) {
