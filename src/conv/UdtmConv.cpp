@@ -53,8 +53,9 @@ void TdtmConv::sqlConnDestinoBeforeConnect(dbx::TSQLConnection* Sender) {
     Sender->Params.SetValues("Database", frmMain->edtDestino->FileName().toStdString());
 }
 
-void TdtmConv::sdDestinoReconcileError(dbx::TSimpleDataSet*, dbx::EReconcileError& E, dbx::TUpdateKind,
+void TdtmConv::sdDestinoReconcileError(dbx::TSimpleDataSet* DataSet, dbx::EReconcileError& E, dbx::TUpdateKind,
                                        dbx::TReconcileAction& Action) {
     frmMain->MsgErro(E, QString());
+    frmMain->Conta.RowRefusedAtApply(DataSet->ApplyingRow(), E.Message());
     Action = dbx::TReconcileAction::raCancel;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "conv/ConvAccount.h"
 #include "lib/FilenameEdit.h"
 #include "lib/Misc.h"
 
@@ -141,6 +142,20 @@ public:
                       int64_t MinValue);
     void Converter();
 
+    // Accounting of the run: per-table tally, refused rows, overall progress.
+    TConvAccount Conta;
+    // "ConvCalvorinde_rejeitados.sql" beside the log file.
+    QString GetRejeitadosFileName() const;
+    // Run start: the tallies, the file of refused rows, the progress shown.
+    void IniciarContas(const QDateTime& dhIni);
+    // Counts the origin's rows for the progress (once, at the first table).
+    void ContarOrigem();
+    // After a table: its destination count, and an error when rows went missing.
+    void ContarTabela(int64_t RecNo, std::exception_ptr falha);
+    // Run end: the summary in the log, the file of refused rows closed, the
+    // plain title back, the log saved.
+    void TerminarContas();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -155,6 +170,8 @@ private:
     bool FShown = false;
     bool FCreateFailed = false;
     bool FDestinoRecusado = false;
+    QString FTituloSimples;
+    qint64 FUltimoProgressoMs = 0;
 };
 
 extern TfrmMain* frmMain;

@@ -32,7 +32,10 @@ void TfrmMain::btnConvClick() {
     if (fErro > 0)
         Dialogs::MessageDlgWarning(QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros "
                                                      "para o suporte: ") +
-                                   kSupportAddress + " .\rArquivo: " + GetLogFileName());
+                                   kSupportAddress + " .\rArquivo: " + GetLogFileName() +
+                                   (Conta.RefusedFile().Written()
+                                        ? QString::fromUtf8("\rLinhas rejeitadas: ") + Conta.RefusedFile().FileName()
+                                        : QString()));
 }
 
 void TfrmMain::btnPararClick() {

@@ -79,11 +79,13 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
     // Steps 2 to 8; their failure, if any, is kept to be reported after the clean-up.
     std::exception_ptr falha;
     bool jaRelatada = false;
+    Conta.TableStart(sdDest->DataSet()->CommandText);
     try {
         // Connected here, on the window's thread, where the connection may read
         // the file fields; the count itself may take a while on a big table.
         dtmConv->sqlConnOrigem.Open();
         rc = WhileAnswering([&] { return RecordCount(sql); });
+        Conta.OriginCounted(rc);
         try {
             qryOrigem.Close();
             qryOrigem.SetSQL(sql);
@@ -112,27 +114,34 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         XT = sdDest->Connection->BeginTransaction();
         ResolveFields(campos, qryOrigem, lstFldOrig);
         ResolveFields(campos, *sdDest, lstFldDest);
+        Conta.FieldsResolved(lstFldOrig, lstFldDest, *sdDest, *sdDest->Connection);
 
         while (!qryOrigem.Eof()) {
             ++RecNo;
             sdDest->Insert();
+            Conta.RowStart();
             for (size_t i = 0; i < lstFldDest.size(); ++i) {
                 try {
                     lstFldDest[i]->AssignValue(*lstFldOrig[i], valor);
                 } catch (const Exception& E) {
                     MsgErro(E, QString::fromStdString("[" + lstFldDest[i]->FieldName() + "]"));
+                    Conta.ValueLost(i, E.Message());
                 }
             }
             try {
                 if (BeforePost) BeforePost();
                 sdDest->Post();
+                Conta.RowPosted();
             } catch (const Exception& E) {
                 MsgCheck(E, QString());
+                Conta.RowRefused(E.Message());
                 sdDest->Cancel();
             }
             ++ciclos;
             if (ciclos % kLote == 0) {
                 sdDest->ApplyUpdates(-1);
+                Conta.BatchApplied();
+                Conta.RowsRead(RecNo);
                 sdDest->EmptyDataSet();
                 StepBy(pbReg, kLote);
                 ciclos = 0;
@@ -153,6 +162,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         try {
             try {
                 sdDest->ApplyUpdates(-1);
+                Conta.BatchApplied();
             } catch (...) {
                 // The rows already applied stay, as for any table that ends part-way;
                 // the transaction is never left open.
@@ -198,6 +208,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             throw;
         }
     }
+    ContarTabela(RecNo, falha);
     if (parar) std::rethrow_exception(falha);
 }
 

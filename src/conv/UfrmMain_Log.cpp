@@ -114,6 +114,7 @@ QStringList TfrmMain::LogLines() const {
 QString TfrmMain::GetLogFileName() const { return dirTemp + "ConvCalvorinde.log"; }
 
 void TfrmMain::FormClose() {
-    if (!log) return;
+    // A start that converted nothing leaves the last run's log as it was.
+    if (!log || !Iniciado) return;
     SaveLinesToFile(GetLogFileName(), LogLines());
 }

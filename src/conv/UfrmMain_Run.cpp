@@ -52,6 +52,7 @@ void TfrmMain::Converter() {
     SetAviso(0);
     const QDateTime dhIni = QDateTime::currentDateTime();
     AddLine("Iniciado em " + FormatDateTime(dhIni));
+    IniciarContas(dhIni);
     pbTabela->setValue(0);
     pbTabela->setMaximum(20);
     DisableRefresh(memoLog);
@@ -69,6 +70,7 @@ void TfrmMain::Converter() {
                                 .toStdString());
         }
         Tarefa("2.1: Empresas", true);
+        ContarOrigem();
         ConvTable("Emp");
         SetGenerator("Emp");
         Tarefa("2.2: Clientes", true);
@@ -147,6 +149,7 @@ void TfrmMain::Converter() {
     const QDateTime dhFim = QDateTime::currentDateTime();
     AddLine("Terminado em " + FormatDateTime(dhFim));
     AddLine("Tempo transcorrido: " + FormatElapsed(dhIni.msecsTo(dhFim)));
+    TerminarContas();
     tmr1->stop();
     EnableRefresh(memoLog);
     Parar = false;

@@ -292,6 +292,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
     bool abort = false;
     for (int i = 0; i < FPendingCount; ++i) {
         Row& row = FPending[static_cast<size_t>(i)];
+        FApplyingRow = i;
         bool keep = false;
         if (abort) {
             keep = true;

@@ -69,6 +69,9 @@ public:
     // apply, the other actions keep it buffered. Fails only when the apply cannot
     // run at all. Returns the number of refused rows.
     int ApplyUpdates(int MaxErrors);
+    // While ApplyUpdates runs (in OnReconcileError): the position of the row
+    // being sent among the rows pending when the apply began, in posting order.
+    int ApplyingRow() const { return FApplyingRow; }
     // Pending new rows.
     int ChangeCount() const { return FPendingCount; }
     // Rows in the buffer: those read at open plus those posted.
@@ -103,6 +106,7 @@ private:
     std::vector<Row> FPending;    // slots reused from batch to batch
     int FPendingCount = 0;
     bool FInserting = false;
+    int FApplyingRow = -1;
 };
 
 }  // namespace dbx

@@ -126,8 +126,17 @@ TEST_F(Run, AStructureFileThatCannotBeCopiedEndsTheRunWithExitCode1) {
             "\" não pode ser copiado para destino \"" + QString::fromStdString(destination) + "\"\" ",
         "Terminado em DD/MM/YYYY hh:nn:ss",
         "Tempo transcorrido: hh:mm:ss",
+        "",
+        "Resumo                origem    destino rejeitadas   perdidos",
     };
-    EXPECT_EQ(MaskedLog().join("\n").toStdString(), expected.join("\n").toStdString());
+    QStringList summary = MaskedLog().mid(expected.size() - 1);
+    summary.removeFirst();
+    // Every table of the plan says in words that it was not reached.
+    ASSERT_EQ(summary.size(), 18);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_TRUE(summary[i].endsWith(QString::fromUtf8("não copiada: a conversão terminou antes"))) << summary[i].toStdString();
+    EXPECT_EQ(summary[17].simplified(), "Total 0 0 0 0");
+    EXPECT_EQ(MaskedLog().mid(0, expected.size()).join("\n").toStdString(), expected.join("\n").toStdString());
     EXPECT_EQ(ExitCode, 1);
     EXPECT_EQ(frmMain->Erro(), 1);
     EXPECT_EQ(frmMain->pbTabela->value(), 1);

@@ -58,6 +58,7 @@ TEST(Windows1252, Encoding) {
 
 TEST_F(WindowLogFile, LinesInWindows1252EachEndingInCrLf) {
     TfrmMain& w = Shown();
+    w.Iniciado = true;  // the log of a run
     w.AddLine("Iniciado em 01/02/2026 10:00:00");
     w.Tarefa("1: Copiar arquivo de estrutura", true);
     w.MsgErro(Exception("Conversão interrompida pelo usuário."), "");
@@ -73,6 +74,7 @@ TEST_F(WindowLogFile, LinesInWindows1252EachEndingInCrLf) {
 
 TEST_F(WindowLogFile, WhatTheUserTypedIsSavedToo) {
     TfrmMain& w = Shown();
+    w.Iniciado = true;
     w.AddLine("linha");
     w.memoLog->setFocus();
     w.memoLog->moveCursor(QTextCursor::End);
@@ -83,17 +85,19 @@ TEST_F(WindowLogFile, WhatTheUserTypedIsSavedToo) {
     EXPECT_EQ(ReadAll(LogName()), QByteArray("linha\r\nnota \xE0 m\xE3o\r\n"));
 }
 
-TEST_F(WindowLogFile, NothingLoggedReplacesAnOlderFileWithAnEmptyOne) {
+// Opening and closing the window without converting keeps the last run's log.
+TEST_F(WindowLogFile, AStartThatConvertsNothingLeavesTheOlderFileAlone) {
     WriteOld("log antigo\r\n");
     TfrmMain& w = Shown();
+    w.AddLine("digitado, sem conversão");
     ASSERT_TRUE(w.close());
-    EXPECT_TRUE(QFileInfo::exists(LogName()));
-    EXPECT_EQ(QFileInfo(LogName()).size(), 0);
+    EXPECT_EQ(ReadAll(LogName()), QByteArray("log antigo\r\n"));
 }
 
 TEST_F(WindowLogFile, GerarLogClearedWritesNothing) {
     WriteOld("log antigo\r\n");
     TfrmMain& w = Shown();
+    w.Iniciado = true;
     w.AddLine("desta vez");
     QTest::mouseClick(w.chkLog, Qt::LeftButton);
     ASSERT_TRUE(w.close());
@@ -101,6 +105,7 @@ TEST_F(WindowLogFile, GerarLogClearedWritesNothing) {
 
     QFile::remove(LogName());
     TfrmMain& w2 = Shown();
+    w2.Iniciado = true;
     w2.chkLog->setChecked(false);
     ASSERT_TRUE(w2.close());
     EXPECT_FALSE(QFileInfo::exists(LogName()));
@@ -115,6 +120,7 @@ TEST_F(WindowLogFile, AFailedSaveKeepsTheWindowOpen) {
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     TfrmMain& w = Shown();
+    w.Iniciado = true;
     w.MsgErro(Exception("algo"), "");
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -54,7 +55,11 @@ TEST(WindowUnattended, RefusedStartsEndWithCode2) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(LogName(dir));
+        QDir().mkpath(QFileInfo(LogName(dir)).path());
+        QFile old(LogName(dir));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("log antigo\r\n");
+        old.close();
         const Outcome o = RunProgram(dir, c.args);
         ASSERT_TRUE(o.finished) << "the window closed by itself";
         EXPECT_EQ(o.code, 2) << o.err.toStdString();
@@ -64,12 +69,15 @@ TEST(WindowUnattended, RefusedStartsEndWithCode2) {
             EXPECT_GE(at, 0) << e.toStdString() << " in " << o.err.toStdString();
         }
         EXPECT_TRUE(o.out.isEmpty()) << "nothing was logged";
-        EXPECT_TRUE(QFile::exists(LogName(dir))) << "closed the ordinary way: the (empty) log is saved";
-        EXPECT_EQ(QFile(LogName(dir)).size(), 0);
+        QFile kept(LogName(dir));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("log antigo\r\n")) << "nothing converted: the last run's log stays";
     }
 }
 
-TEST(WindowUnattended, ALogThatCannotBeSavedEndsWithCode3) {
+// A refused start converts nothing and saves no log, so a temporary folder that
+// cannot take one is no failure; the save after a run that fails is in the fault suite.
+TEST(WindowUnattended, ARefusedStartDoesNotTryToSaveTheLog) {
     QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     const QString existe = dir.path() + "/existe.rv10db";
     QFile(existe).open(QIODevice::WriteOnly);
@@ -77,9 +85,9 @@ TEST(WindowUnattended, ALogThatCannotBeSavedEndsWithCode3) {
     QFile(dir.path() + "/Documents/Calvorinde/temp").open(QIODevice::WriteOnly);
 
     const Outcome o = RunProgram(dir, {"o.fdb", existe, "-auto", "-sair"});
-    ASSERT_TRUE(o.finished) << "no hanging on a close that failed";
-    EXPECT_EQ(o.code, 3);
-    EXPECT_TRUE(o.err.contains("Cannot create file \"" + LogName(dir) + "\".")) << o.err.toStdString();
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.code, 2) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("Cannot create file")) << o.err.toStdString();
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                         CopyCleanSample(f.origin);
                         WriteBytes(f.destination, "dados de outro programa");
                     },
-                    2, "", nullptr, 0, "O arquivo de destino deve ser um arquivo novo.", Dest::Unchanged},
+                    // Nothing was converted: no log is written over the last run's.
+                    2, "", nullptr, 0, "O arquivo de destino deve ser um arquivo novo.", Dest::Unchanged, false,
+                    false},
         // A folder is no new file: the structure file cannot be copied there, and
         // nothing is written inside it.
         ProgramCase{"ExistingFolderOfThatName",

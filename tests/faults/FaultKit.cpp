@@ -407,6 +407,30 @@ std::vector<std::string> Lines(const QStringList& lines) {
     return r;
 }
 
+namespace {
+// "Prod   1.234   1.230   4   1" (thousands grouped with "."), or a name and words.
+void ParseSummaryLine(const std::string& line, ParsedLog& log) {
+    std::istringstream in(line);
+    std::string name, word;
+    in >> name;
+    std::vector<std::string> words;
+    while (in >> word) words.push_back(word);
+    SummaryLine s;
+    auto number = [](std::string w, long long& out) {
+        w.erase(std::remove(w.begin(), w.end(), '.'), w.end());
+        if (w.empty() || !std::all_of(w.begin(), w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return false;
+        out = std::stoll(w);
+        return true;
+    };
+    s.numbers = words.size() >= 4 && number(words[0], s.origin) && number(words[1], s.destination) &&
+                number(words[2], s.refused) && number(words[3], s.lost);
+    if (!s.numbers || words.size() > 4) s.words = line.substr(name.size());
+    if (log.summary.count(name)) log.stray.push_back(line);
+    log.summary[name] = s;
+}
+}  // namespace
+
 ParsedLog ParseLog(const std::vector<std::string>& lines) {
     ParsedLog log;
     Failure* open = nullptr;  // a failure whose message goes on in the next lines
@@ -438,6 +462,14 @@ ParsedLog ParseLog(const std::vector<std::string>& lines) {
             continue;
         }
         if (line.empty()) continue;
+        if (log.hasSummary) {
+            ParseSummaryLine(line, log);
+            continue;
+        }
+        if (log.ended && line.rfind("Resumo", 0) == 0) {
+            log.hasSummary = true;
+            continue;
+        }
         if (line.rfind("Iniciado em ", 0) == 0) { log.started = true; continue; }
         if (line.rfind("Terminado em ", 0) == 0 || line.rfind("Tempo transcorrido: ", 0) == 0) {
             log.ended = true;
@@ -488,8 +520,13 @@ Accounting ExpectRowsAccounted(const ParsedLog& log, const Counts& origin, const
         total.origin += o;
         total.destination += d;
         const Section* s = log.Find(task.caption);
+        // The summary's line for the table, when the run wrote one.
+        const auto line = log.summary.find(task.table);
+        if (log.hasSummary) EXPECT_NE(line, log.summary.end()) << task.table << " has no line in the summary";
+        const bool numbers = line != log.summary.end() && line->second.numbers;
         if (!s) {
             EXPECT_EQ(d, 0) << task.table << ": its task never started, yet the destination holds rows";
+            EXPECT_FALSE(numbers) << task.table << ": not reached, yet the summary gives numbers";
             continue;
         }
         long long rejected = 0;
@@ -499,6 +536,16 @@ Accounting ExpectRowsAccounted(const ParsedLog& log, const Counts& origin, const
             tableFailed = tableFailed || f.TableLevel();
         }
         total.rejected += rejected;
+        if (numbers) {
+            // Every number of the summary against the engine's own counts and the log.
+            const SummaryLine& n = line->second;
+            EXPECT_EQ(n.destination, d) << task.table << ": the summary's destination rows";
+            EXPECT_EQ(n.refused, rejected) << task.table << ": the summary's refused rows against the log";
+            long long lost = 0;
+            for (const Failure& f : s->failures) lost += f.ValueFailure() ? 1 : 0;
+            EXPECT_LE(n.lost, lost) << task.table << ": values lost are values the log told";
+            if (line->second.words.empty() && !tableFailed) EXPECT_EQ(n.origin, o) << task.table << ": the summary's origin rows";
+        }
         if (cutLast && s == &log.sections.back()) {
             EXPECT_EQ(d, 0) << task.table << ": the copy was cut off before its commit";
         } else if (tableFailed) {

@@ -125,8 +125,18 @@ struct Section {
     std::vector<Failure> failures;
 };
 
+// One table's line of the summary after the run's end lines.
+struct SummaryLine {
+    bool numbers = false;  // else the line says in words why the table has none
+    long long origin = 0, destination = 0, refused = 0, lost = 0;
+    std::string words;
+};
+
 struct ParsedLog {
     bool started = false, ended = false;
+    // By table name as the summary writes it; "Total" too.
+    std::map<std::string, SummaryLine> summary;
+    bool hasSummary = false;
     std::vector<Failure> beforeTasks;
     std::vector<Section> sections;
     std::vector<std::string> stray;  // lines that are no task, failure, start or end

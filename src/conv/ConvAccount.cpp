@@ -1,0 +1,263 @@
+#include "conv/ConvAccount.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cctype>
+
+#include "conv/EParar.h"
+#include "dbx/TDBXError.h"
+#include "dbx/TField.h"
+#include "dbx/TSQLConnection.h"
+#include "dbx/TSQLQuery.h"
+#include "lib/SqlLiteral.h"
+
+using namespace dbx;
+
+namespace {
+constexpr int64_t kProgressEveryMs = 500;
+constexpr size_t kShortValue = 40;
+
+int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+int64_t CountRows(TSQLConnection& c, const std::string& table) {
+    TSQLQuery q;
+    q.SQLConnection = &c;
+    q.SetSQL("select count(*) from " + table);
+    q.Open();
+    const int64_t rows = q.Fields(0)->AsLargeInt();
+    q.Close();
+    return rows;
+}
+
+// The primary key's columns, in key order; none when the table has no key.
+std::vector<std::string> KeyColumns(TSQLConnection& c, const std::string& table) {
+    TSQLQuery q;
+    q.SQLConnection = &c;
+    std::string name;
+    for (char ch : table) name += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string quoted;
+    for (char ch : name) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    q.SetSQL("select trim(s.rdb$field_name) from rdb$relation_constraints c "
+             "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+             "where c.rdb$constraint_type = 'PRIMARY KEY' and c.rdb$relation_name = '" + quoted +
+             "' order by s.rdb$field_position");
+    std::vector<std::string> key;
+    q.Open();
+    while (!q.Eof()) {
+        key.push_back(q.Fields(0)->AsString());
+        q.Next();
+    }
+    q.Close();
+    return key;
+}
+
+std::string Shortened(const std::string& text) {
+    return text.size() <= kShortValue ? text : text.substr(0, kShortValue) + "...";
+}
+
+std::string LiteralOrNote(const Variant& v) {
+    const std::optional<std::string> lit = SqlLiteral(v);
+    return lit ? *lit : std::string("NULL");
+}
+}  // namespace
+
+std::string RowKeyText(const std::vector<std::string>& names, const std::vector<std::string>& literals) {
+    std::string out = "[";
+    for (size_t i = 0; i < names.size() && i < literals.size(); ++i)
+        out += (i ? ", " : "") + names[i] + " = " + Shortened(literals[i]);
+    return out + "]";
+}
+
+void TConvAccount::BeginRun(const QString& refusedFileName, const QDateTime& start, const QString& origin,
+                            const QString& destination) {
+    FTallies.clear();
+    for (const std::string& t : PlanTables()) FTallies.push_back(TTableTally{t});
+    FCurrent = -1;
+    FFile.Begin(refusedFileName, start, origin, destination);
+    FProgress.Start({}, NowMs());
+}
+
+int64_t TConvAccount::CountOrigin(TSQLConnection& origin) {
+    std::map<std::string, int64_t> counts;
+    for (const std::string& t : PlanTables()) {
+        try {
+            counts[t] = CountRows(origin, t);
+        } catch (const Exception&) {
+            // A table the origin lacks is told by its own task; here it weighs nothing.
+        }
+    }
+    FProgress.Start(counts, NowMs());
+    return FProgress.Total();
+}
+
+void TConvAccount::EndRun() { FFile.Finish(); }
+
+TTableTally* TConvAccount::Current() { return FCurrent < 0 ? nullptr : &FTallies[size_t(FCurrent)]; }
+
+void TConvAccount::TableStart(const std::string& table) {
+    const auto it = std::find_if(FTallies.begin(), FTallies.end(),
+                                 [&](const TTableTally& t) { return SameName(t.table, table); });
+    if (it == FTallies.end()) {
+        FTallies.push_back(TTableTally{table});
+        FCurrent = int(FTallies.size() - 1);
+    } else {
+        *it = TTableTally{it->table};
+        FCurrent = int(it - FTallies.begin());
+    }
+    FTable = table;
+    FCounted = FResolved = false;
+    FOrigin.clear();
+    FDestination.clear();
+    FExtra.clear();
+    FKey.clear();
+    FUsed = 0;
+    FPosted.clear();
+    FProgress.TableStarted(table);
+}
+
+void TConvAccount::OriginCounted(int64_t rows) {
+    FCounted = true;
+    if (TTableTally* t = Current()) t->origin = rows;
+}
+
+void TConvAccount::FieldsResolved(const std::vector<TField*>& origin, const std::vector<TField*>& destination,
+                                  const TDataSet& destinationSet, TSQLConnection& destinationConnection) {
+    FOrigin = origin;
+    FDestination = destination;
+    for (int i = 0; i < destinationSet.FieldCount(); ++i) {
+        TField* f = destinationSet.Fields(i);
+        if (std::find(destination.begin(), destination.end(), f) == destination.end()) FExtra.push_back(f);
+    }
+    try {
+        FKey = KeyColumns(destinationConnection, FTable);
+    } catch (const Exception&) {
+        // Without its key a lost value is still named by table and column.
+    }
+    FResolved = true;
+}
+
+void TConvAccount::RowStart() {
+    if (!FResolved) return;
+    if (FUsed == FRows.size()) FRows.emplace_back();
+    RowValues& row = FRows[FUsed++];
+    row.origin.resize(FOrigin.size());
+    for (size_t i = 0; i < FOrigin.size(); ++i) FOrigin[i]->GetValue(row.origin[i]);
+    row.lost.clear();
+    row.refused = false;
+}
+
+void TConvAccount::ValueLost(size_t i, const std::string& message) {
+    if (FUsed) Slot().lost.emplace_back(i, message);
+}
+
+void TConvAccount::RowPosted() {
+    if (!FUsed) return;
+    RowValues& row = Slot();
+    row.extra.resize(FExtra.size());
+    for (size_t j = 0; j < FExtra.size(); ++j) FExtra[j]->GetValue(row.extra[j]);
+    FPosted.push_back(FUsed - 1);
+}
+
+void TConvAccount::RowRefused(const std::string& message) {
+    if (TTableTally* t = Current()) ++t->refused;
+    if (!FUsed) return;
+    Slot().refused = true;
+    // The hooks' columns are not posted: the row keeps only the origin's values.
+    Slot().extra.assign(FExtra.size(), Variant());
+    WriteRefused(Slot(), message);
+}
+
+void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
+    if (TTableTally* t = Current()) ++t->refused;
+    if (index < 0 || size_t(index) >= FPosted.size()) return;
+    RowValues& row = FRows[FPosted[size_t(index)]];
+    row.refused = true;
+    WriteRefused(row, message);
+}
+
+void TConvAccount::BatchApplied() {
+    TTableTally* t = Current();
+    for (size_t slot : FPosted) {
+        const RowValues& row = FRows[slot];
+        if (row.refused) continue;
+        for (const auto& [i, message] : row.lost) {
+            if (t) ++t->valuesLost;
+            FFile.LostValue("Valor perdido: " + FTable + " " + KeyText(row) + " coluna " +
+                            FDestination[i]->FieldName() + ", valor da origem " +
+                            Shortened(LiteralOrNote(row.origin[i])) + ": " + message);
+        }
+    }
+    FPosted.clear();
+    FUsed = 0;
+}
+
+void TConvAccount::RowsRead(int64_t rows) {
+    FProgress.RowsRead(rows);
+    const int64_t now = NowMs();
+    if (OnProgress && now - FLastProgressMs >= kProgressEveryMs) {
+        FLastProgressMs = now;
+        OnProgress(FProgress);
+    }
+}
+
+const TTableTally* TConvAccount::TableEnd(int64_t read, TSQLConnection& destination, std::exception_ptr failure) {
+    TTableTally* t = Current();
+    FCurrent = -1;
+    if (!t) return nullptr;
+    t->read = read;
+    bool stopped = false, missing = false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EParar&) {
+            stopped = true;
+        } catch (const TDBXError& E) {
+            missing = !FCounted && E.Message().find("-204") != std::string::npos;
+        } catch (...) {
+        }
+    }
+    if (!FResolved) {
+        t->state = missing ? TTableState::Missing : TTableState::Failed;
+        return t;
+    }
+    t->state = stopped ? TTableState::Interrupted : TTableState::Copied;
+    t->destination = CountRows(destination, FTable);
+    return t;
+}
+
+std::string TConvAccount::KeyText(const RowValues& row) const {
+    std::vector<std::string> names, literals;
+    for (const std::string& k : FKey) {
+        for (size_t i = 0; i < FDestination.size(); ++i) {
+            if (!SameName(FDestination[i]->FieldName(), k)) continue;
+            names.push_back(k);
+            literals.push_back(LiteralOrNote(row.origin[i]));
+        }
+    }
+    return RowKeyText(names, literals);
+}
+
+void TConvAccount::WriteRefused(const RowValues& row, const std::string& reason) {
+    std::vector<std::string> columns, literals, notes;
+    const auto add = [&](const TField* f, const Variant& v) {
+        const std::optional<std::string> lit = SqlLiteral(v);
+        columns.push_back(SqlIdentifier(f->FieldName()));
+        literals.push_back(lit ? *lit : "NULL");
+        if (!lit)
+            notes.push_back("O valor de " + f->FieldName() + " (" + std::to_string(v.StrValue().size()) +
+                            " bytes, ou um número que não é finito) não cabe numa instrução: NULL em seu lugar.");
+    };
+    for (size_t i = 0; i < FDestination.size(); ++i) add(FDestination[i], row.origin[i]);
+    for (size_t j = 0; j < FExtra.size() && j < row.extra.size(); ++j)
+        if (!row.extra[j].IsNull()) add(FExtra[j], row.extra[j]);
+    for (const auto& [i, message] : row.lost)
+        notes.push_back("A coluna " + FDestination[i]->FieldName() + " não aceitou o valor da origem: " + message);
+    FFile.RefusedRow(FTable, columns, literals, reason, notes);
+}

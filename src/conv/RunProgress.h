@@ -1,0 +1,37 @@
+#pragma once
+// The run's overall progress, weighted by rows: the origin's row count of every
+// table of the plan, taken once at the start, against the rows read so far;
+// and an estimate of the time left from the pace so far.
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class TRunProgress {
+public:
+    // Rows per table; a table missing from the map weighs nothing.
+    void Start(std::map<std::string, int64_t> counts, int64_t nowMs);
+    void TableStarted(const std::string& table);
+    // Rows read so far in the current table.
+    void RowsRead(int64_t rows) { FRead = rows; }
+    int64_t Total() const { return FTotal; }
+    int64_t Done() const;
+    // 0 to 100.
+    int Percent() const;
+    // Milliseconds left at the pace so far; -1 while too little is known.
+    int64_t MsLeft(int64_t nowMs) const;
+
+private:
+    std::map<std::string, int64_t> FCounts;
+    int64_t FTotal = 0;
+    int64_t FFinished = 0;  // rows of the tables already left behind
+    int64_t FCurrent = 0;   // weight of the current table
+    int64_t FRead = 0;
+    int64_t FStartMs = 0;
+};
+
+// "menos de 1 min", "cerca de 3 min", "cerca de 1 h 20 min".
+QString TimeLeftText(int64_t msLeft);
+// "ConvCalvorinde: 42% (cerca de 1 min restante)"; without an estimate, the percentage alone.
+QString ProgressTitle(int percent, int64_t msLeft);

@@ -1,0 +1,14 @@
+#pragma once
+// The summary written after a run's elapsed time: a heading line beginning
+// with "Resumo", one line per table (its name, then origin, destination,
+// refused and lost values), a total line.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "conv/TableTally.h"
+
+// 1234567 as "1.234.567", as Brazilians group thousands.
+QString GroupThousands(int64_t value);
+QStringList SummaryLines(const std::vector<TTableTally>& tallies);

@@ -1,0 +1,109 @@
+// The run's accounting seen by the user: the origin counted for the progress,
+// the title and the unattended progress line, the check of every table, the
+// summary at the end of the log, the file of refused rows and the log saved
+// at the end of the run.
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+
+#include "conv/SummaryText.h"
+#include "conv/UdtmConv.h"
+#include "conv/UfrmMain.h"
+#include "conv/WhileAnswering.h"
+#include "lib/Dialogs.h"
+
+namespace {
+constexpr qint64 kLinhaDeProgressoMs = 5000;
+
+QString Segundos(qint64 ms) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', 2); }
+}  // namespace
+
+QString TfrmMain::GetRejeitadosFileName() const {
+    return QFileInfo(GetLogFileName()).path() + "/ConvCalvorinde_rejeitados.sql";
+}
+
+void TfrmMain::IniciarContas(const QDateTime& dhIni) {
+    FTituloSimples = windowTitle();
+    FUltimoProgressoMs = QDateTime::currentMSecsSinceEpoch();
+    Conta.BeginRun(GetRejeitadosFileName(), dhIni, edtOrigem->FileName(), edtDestino->FileName());
+    Conta.OnProgress = [this](const TRunProgress& p) {
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        const qint64 resta = p.MsLeft(agora);
+        setWindowTitle(ProgressTitle(p.Percent(), resta));
+        if (sair && agora - FUltimoProgressoMs >= kLinhaDeProgressoMs) {
+            FUltimoProgressoMs = agora;
+            QString linha = QString::fromUtf8("Progresso: %1% (%2 de %3 linhas)")
+                                .arg(p.Percent())
+                                .arg(GroupThousands(p.Done()), GroupThousands(p.Total()));
+            if (resta >= 0) linha += ", " + TimeLeftText(resta) + " restante";
+            std::fputs((linha + '\n').toUtf8().constData(), stderr);
+            std::fflush(stderr);
+        }
+    };
+}
+
+void TfrmMain::ContarOrigem() {
+    const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
+    int64_t linhas = 0;
+    try {
+        // Connected here, on the window's thread, where the connection reads the file fields.
+        dtmConv->sqlConnOrigem.Open();
+        linhas = WhileAnswering([&] { return Conta.CountOrigin(dtmConv->sqlConnOrigem); });
+    } catch (const Exception&) {
+        // An origin that cannot be opened is told by the first table's task.
+        return;
+    }
+    setWindowTitle(ProgressTitle(0, -1));
+    if (sair) {
+        const QString linha = QString::fromUtf8("Progresso: origem com %1 linhas, contadas em %2 s")
+                                  .arg(GroupThousands(linhas), Segundos(QDateTime::currentMSecsSinceEpoch() - inicio));
+        std::fputs((linha + '\n').toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+void TfrmMain::ContarTabela(int64_t RecNo, std::exception_ptr falha) {
+    const TTableTally* t = nullptr;
+    try {
+        t = WhileAnswering([&] { return Conta.TableEnd(RecNo, *dtmConv->sdDestino.Connection, falha); });
+    } catch (const Exception& E) {
+        MsgCheck(E, QString());
+        return;
+    }
+    if (!t || !t->HasNumbers()) return;
+    const QString nome = QString::fromStdString(t->table);
+    if (t->Unaccounted() != 0)
+        MsgErro(ELinhasPerdidas(QString::fromUtf8("%1: %2 linhas lidas da origem, %3 no destino e %4 rejeitadas; "
+                                                  "%5 linhas sem registro")
+                                    .arg(nome, GroupThousands(t->read), GroupThousands(t->destination),
+                                         GroupThousands(t->refused), GroupThousands(t->Unaccounted()))
+                                    .toStdString()),
+                QString());
+    if (t->Unread() != 0)
+        MsgErro(ELinhasPerdidas(QString::fromUtf8("%1: a origem tem %2 linhas, só %3 foram lidas")
+                                    .arg(nome, GroupThousands(t->origin), GroupThousands(t->read))
+                                    .toStdString()),
+                QString());
+}
+
+void TfrmMain::TerminarContas() {
+    Conta.OnProgress = nullptr;
+    setWindowTitle(FTituloSimples);
+    AddLine(QString());
+    for (const QString& linha : SummaryLines(Conta.Tallies())) AddLine(linha);
+    Conta.EndRun();
+    // Files that could not be written are told in a box (standard error
+    // unattended) and in the exit code, as a log that cannot be saved at close.
+    if (!Conta.RefusedFile().Failure().empty()) {
+        Dialogs::ShowException(Exception(Conta.RefusedFile().Failure()));
+        if (sair) ExitCode = 3;
+    }
+    try {
+        FormClose();
+    } catch (const std::exception& E) {
+        Dialogs::ShowException(E);
+        if (sair) ExitCode = 3;
+    }
+}

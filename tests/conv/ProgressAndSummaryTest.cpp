@@ -1,0 +1,94 @@
+// The overall progress weighted by rows, its time-left text and title, and the
+// summary's text, on made-up figures.
+#include <gtest/gtest.h>
+
+#include "conv/RunProgress.h"
+#include "conv/SummaryText.h"
+
+namespace {
+
+TEST(RunProgress, WeighsTablesByTheirRowsAndEstimatesFromThePace) {
+    TRunProgress p;
+    p.Start({{"A", 100}, {"B", 900}, {"Vazia", 0}}, 0);
+    EXPECT_EQ(p.Total(), 1000);
+    p.TableStarted("A");
+    p.RowsRead(50);
+    EXPECT_EQ(p.Percent(), 5);
+    EXPECT_EQ(p.MsLeft(1000), -1) << "too early for an estimate";
+    // 5% in 10 s: 190 s left.
+    EXPECT_EQ(p.MsLeft(10000), 190000);
+    p.RowsRead(150);  // more rows than counted: the table weighs what was counted
+    EXPECT_EQ(p.Done(), 100);
+    p.TableStarted("Ausente");  // a table the count did not find weighs nothing
+    p.RowsRead(10);
+    EXPECT_EQ(p.Done(), 100);
+    p.TableStarted("B");
+    p.RowsRead(320);
+    EXPECT_EQ(p.Percent(), 42);
+    // 42% in 42 s: 58 s left.
+    EXPECT_EQ(p.MsLeft(42000), 58000);
+    p.RowsRead(900);
+    EXPECT_EQ(p.Percent(), 100);
+    EXPECT_EQ(p.MsLeft(60000), 0);
+}
+
+TEST(RunProgress, NothingCountedGivesNoPercentageAndNoEstimate) {
+    TRunProgress p;
+    p.Start({}, 0);
+    p.TableStarted("A");
+    p.RowsRead(10);
+    EXPECT_EQ(p.Percent(), 0);
+    EXPECT_EQ(p.MsLeft(60000), -1);
+}
+
+TEST(RunProgress, TitleAndTimeLeft) {
+    const struct {
+        int percent;
+        int64_t ms;
+        const char* title;
+    } cases[] = {
+        {42, 65000, "ConvCalvorinde: 42% (cerca de 1 min restante)"},
+        {42, 29000, "ConvCalvorinde: 42% (menos de 1 min restante)"},
+        {7, 3 * 60000 + 31000, "ConvCalvorinde: 7% (cerca de 4 min restante)"},
+        {1, 80 * 60000, "ConvCalvorinde: 1% (cerca de 1 h 20 min restante)"},
+        {3, 120 * 60000, "ConvCalvorinde: 3% (cerca de 2 h restante)"},
+        {0, -1, "ConvCalvorinde: 0%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProgressTitle(c.percent, c.ms).toStdString(), c.title);
+}
+
+TEST(SummaryText, ThousandsAreGroupedWithPoints) {
+    const struct {
+        int64_t value;
+        const char* text;
+    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1.000"}, {1550896, "1.550.896"}, {-12345, "-12.345"},
+                 {INT64_MIN, "-9.223.372.036.854.775.808"}};
+    for (const auto& c : cases) EXPECT_EQ(GroupThousands(c.value).toStdString(), c.text);
+}
+
+TEST(SummaryText, OneLinePerTableInPlanOrderThenTheTotal) {
+    std::vector<TTableTally> t(4);
+    t[0] = {"Emp", TTableState::Copied, 1200, 1200, 1198, 2, 1};
+    t[1] = {"RelFormProdNutr", TTableState::Interrupted, 1000000, 5000, 5000, 0, 0};
+    t[2] = {"RelCliProdNutr", TTableState::Missing};
+    t[3] = {"Prod", TTableState::NotReached};
+    const QStringList lines = SummaryLines(t);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[0].startsWith("Resumo"));
+    EXPECT_EQ(lines[1].simplified(), "Emp 1.200 1.198 2 1");
+    EXPECT_EQ(lines[2].simplified(), QString::fromUtf8("RelFormProdNutr 1.000.000 5.000 0 0 interrompida após 5.000 linhas lidas"));
+    EXPECT_EQ(lines[3].simplified(), QString::fromUtf8("RelCliProdNutr não existe na origem"));
+    EXPECT_EQ(lines[4].simplified(), QString::fromUtf8("Prod não copiada: a conversão terminou antes"));
+    EXPECT_EQ(lines[5].simplified(), "Total 1.001.200 6.198 2 1");
+    // The numbers end where their headings end.
+    const auto ends = [](const QString& l) {
+        QList<int> e;
+        for (int i = 0; i < l.size(); ++i)
+            if (l[i] != ' ' && (i + 1 == l.size() || l[i + 1] == ' ')) e << i;
+        return e;
+    };
+    EXPECT_EQ(ends(lines[0]).mid(1), ends(lines[1]).mid(1));
+    EXPECT_EQ(ends(lines[0]).mid(1), ends(lines[5]).mid(1));
+}
+
+}  // namespace
