@@ -2,6 +2,7 @@
 
 #include "conv/UfrmMain.h"
 #include "dbx/Login.h"
+#include "dbx/RowKey.h"
 
 TdtmConv* dtmConv = nullptr;
 
@@ -53,8 +54,9 @@ void TdtmConv::sqlConnDestinoBeforeConnect(dbx::TSQLConnection* Sender) {
     Sender->Params.SetValues("Database", frmMain->edtDestino->FileName().toStdString());
 }
 
-void TdtmConv::sdDestinoReconcileError(dbx::TSimpleDataSet*, dbx::EReconcileError& E, dbx::TUpdateKind,
+void TdtmConv::sdDestinoReconcileError(dbx::TSimpleDataSet* DataSet, dbx::EReconcileError& E, dbx::TUpdateKind,
                                        dbx::TReconcileAction& Action) {
-    frmMain->MsgErro(E, QString());
+    // The refused row is the dataset's current one: the note names it by its key.
+    frmMain->MsgErro(E, QString::fromStdString(dbx::RowKeyNote(*DataSet, DataSet->KeyFieldNames())));
     Action = dbx::TReconcileAction::raCancel;
 }

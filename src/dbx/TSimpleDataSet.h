@@ -69,6 +69,8 @@ public:
     // apply, the other actions keep it buffered. Fails only when the apply cannot
     // run at all. Returns the number of refused rows.
     int ApplyUpdates(int MaxErrors);
+    // The columns of the table's primary key, in key order (table mode).
+    const std::vector<std::string>& KeyFieldNames() const { return FKeyFields; }
     // Pending new rows.
     int ChangeCount() const { return FPendingCount; }
     // Rows in the buffer: those read at open plus those posted.
@@ -103,6 +105,7 @@ private:
     std::vector<Row> FPending;    // slots reused from batch to batch
     int FPendingCount = 0;
     bool FInserting = false;
+    std::vector<std::string> FKeyFields;
 };
 
 }  // namespace dbx

@@ -37,6 +37,11 @@ TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
         {"quebrado.rv10db", true}, {"pasta.rv10db", true},
     };
     TfrmMain& w = Window();
+    // Files that open, so that only the destination decides.
+    QFile::copy(CONV_STRUCTURE_FDB, dir.path() + "/estrutura.fdb");
+    QFile::copy(CONV_SAMPLE_FDB, dir.path() + "/origem.fdb");
+    w.edtEstr->SetFileName(dir.path() + "/estrutura.fdb");
+    w.edtOrigem->SetFileName(dir.path() + "/origem.fdb");
     for (const auto& c : cases) {
         boxes.clear();
         w.edtDestino->SetFileName(dir.path() + "/" + c.destino);
@@ -65,8 +70,8 @@ TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
     EXPECT_TRUE(w.LogLines().isEmpty());
 }
 
-// A run whose structure file cannot be copied logs one error; the warning
-// after it names the log file.
+// A run that logs an error (the sample origin holds a contact whose client is
+// gone); the warning after it names the log file.
 TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
     QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     // The run closes the data module's connections at its end.
@@ -77,8 +82,10 @@ TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
             dtmConv = nullptr;
         }
     } module;
+    QFile::copy(CONV_STRUCTURE_FDB, dir.path() + "/estrutura.fdb");
+    QFile::copy(CONV_SAMPLE_FDB, dir.path() + "/origem.fdb");
     TfrmMain& w = Shown({dir.path() + "/origem.fdb", dir.path() + "/destino.rv10db"});
-    w.edtEstr->SetFileName(dir.path() + "/nao existe.fdb");
+    w.edtEstr->SetFileName(dir.path() + "/estrutura.fdb");
     QTest::mouseClick(w.btnConv, Qt::LeftButton);
     EXPECT_GT(w.Erro(), 0);
     ASSERT_EQ(boxes.size(), 1u);

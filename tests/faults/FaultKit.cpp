@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <regex>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
@@ -354,13 +355,30 @@ std::string SqlText(const std::string& s) {
 
 // ---- the log ----
 
-bool Failure::Warning() const { return cls == "TDBXError" && message.find("-204") != std::string::npos; }
+bool Failure::Warning() const {
+    // The engine's code line, not a "-204" anywhere (a path may hold one).
+    const size_t at = message.find("SQL error code = -204");
+    const bool code204 = at != std::string::npos &&
+                         (at + 21 == message.size() || !std::isdigit(static_cast<unsigned char>(message[at + 21])));
+    return (cls == "TDBXError" && code204) || ColumnLeftOut();
+}
+
+bool Failure::ColumnLeftOut() const {
+    return cls == "EDatabaseError" && message.find("fica fora da c\xC3\xB3pia") != std::string::npos;
+}
 
 bool Failure::RowRejected() const {
     // Rejected by the engine when the batch was applied, or refused by the
     // dataset when the row was posted (a required column without a value).
     if (cls == "EReconcileError") return true;
-    return note.empty() && cls == "EDatabaseError" && message.find("must have a value") != std::string::npos;
+    return !ValueFailure() && cls == "EDatabaseError" && message.find("must have a value") != std::string::npos;
+}
+
+std::string Failure::RowKey() const {
+    const size_t eq = note.find(" = ");
+    if (eq == std::string::npos) return "";
+    const size_t open = note.rfind('[', eq);
+    return open == std::string::npos ? "" : note.substr(open);
 }
 
 const Section* ParsedLog::Find(const std::string& caption) const {
@@ -417,8 +435,10 @@ ParsedLog ParseLog(const std::vector<std::string>& lines) {
             note.clear();
             return true;
         }
+        // The note: "[FIELD]", "[KEY = value]" or both, one blank apart.
+        static const std::regex noteForm(R"(\[[^\]]*\]( \[[^\]]*\])?)");
         const size_t at = text.rfind("\" [");
-        if (at != std::string::npos && text.back() == ']' && text.find(']', at) == text.size() - 1) {
+        if (at != std::string::npos && std::regex_match(text.substr(at + 2), noteForm)) {
             message = text.substr(0, at);
             note = text.substr(at + 2);
             return true;

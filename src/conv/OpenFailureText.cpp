@@ -1,0 +1,58 @@
+#include "conv/OpenFailureText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "dbx/Login.h"
+
+QString OpenFailureText(const dbx::TOpenCheck& check) {
+    using P = dbx::TOpenProblem;
+    switch (check.Problem) {
+        case P::None: return QString();
+        case P::Missing: return QString::fromUtf8("o arquivo não existe");
+        case P::NoAccess:
+            return QString::fromUtf8("o usuário não tem permissão para abrir o arquivo (é preciso poder lê-lo e gravá-lo)");
+        case P::NotADatabase:
+            return QString::fromUtf8("o arquivo não é um banco de dados Firebird, ou está incompleto ou danificado");
+        case P::OlderEngine:
+            return QString::fromUtf8(
+                       "o banco de dados foi criado por uma versão mais antiga do Firebird (estrutura em disco %1). "
+                       "Faça uma cópia de segurança (backup) dele com a versão do Firebird que o criou, restaure-a com "
+                       "o Firebird 3 e converta o banco de dados restaurado")
+                .arg(check.FoundStructure);
+        case P::NewerEngine:
+            return QString::fromUtf8(
+                       "o banco de dados foi criado por uma versão mais nova do Firebird (estrutura em disco %1), "
+                       "que esta versão não lê")
+                .arg(check.FoundStructure);
+        case P::InUse:
+            return QString::fromUtf8("o banco de dados está aberto por outro programa. Feche o outro programa e tente "
+                                     "novamente");
+        case P::Other: break;
+    }
+    const QString engine = QString::fromStdString(check.EngineMessage).section('\n', 0, 0).trimmed();
+    return QString::fromUtf8("o banco de dados não pode ser aberto (%1)").arg(engine);
+}
+
+QString CheckDatabaseFile(const QString& role, const QString& file) {
+    if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o banco de dados %1.").arg(role);
+    const dbx::TOpenCheck check = dbx::CheckDatabaseOpens(file.toStdString(), dbx::LoginUser(), dbx::LoginPassword());
+    if (check.Problem == dbx::TOpenProblem::None) return QString();
+    return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser aberto: %3.")
+        .arg(role, QDir::toNativeSeparators(file), OpenFailureText(check));
+}
+
+QString CheckDestinationFolder(const QString& file) {
+    if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o arquivo de destino.");
+    const QString folder = QFileInfo(file).absolutePath();
+    const QFileInfo info(folder);
+    if (!info.exists() || !info.isDir())
+        return QString::fromUtf8("A pasta do arquivo de destino \"%1\" não existe.").arg(QDir::toNativeSeparators(folder));
+    // The account that runs the program must be able to create the file there.
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QString::fromUtf8("Na pasta do arquivo de destino \"%1\" o usuário não tem permissão para criar arquivos.")
+            .arg(QDir::toNativeSeparators(folder));
+    return QString();
+}

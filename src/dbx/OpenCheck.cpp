@@ -1,0 +1,99 @@
+#include "dbx/OpenCheck.h"
+
+#include <ibase.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "dbx/Handles.h"
+
+namespace dbx {
+
+namespace {
+
+// The engine's codes of a status, with the system's error number and the
+// numbers that follow the on-disk-structure code.
+struct StatusCodes {
+    std::vector<ISC_STATUS> codes;
+    long systemError = 0;
+    std::vector<long> odsNumbers;
+};
+
+StatusCodes Read(const ISC_STATUS* v) {
+    StatusCodes r;
+    bool afterOds = false;
+    while (v && *v != isc_arg_end) {
+        const ISC_STATUS kind = v[0], value = v[1];
+        if (kind == isc_arg_cstring) {
+            v += 3;
+            continue;
+        }
+        if (kind == isc_arg_gds) {
+            r.codes.push_back(value);
+            afterOds = value == isc_wrong_ods;
+        } else if (kind == isc_arg_unix) {
+            r.systemError = static_cast<long>(value);
+        } else if (kind == isc_arg_number && afterOds) {
+            r.odsNumbers.push_back(static_cast<long>(value));
+        }
+        v += 2;
+    }
+    return r;
+}
+
+bool Has(const StatusCodes& s, ISC_STATUS code) {
+    for (ISC_STATUS c : s.codes)
+        if (c == code) return true;
+    return false;
+}
+
+TOpenCheck Classify(Firebird::IStatus* status) {
+    TOpenCheck r;
+    int sqlCode = 0;
+    r.EngineMessage = EngineMessage(status, sqlCode);
+    const StatusCodes s = Read(status->getErrors());
+    if (Has(s, isc_wrong_ods)) {
+        // "found <major>.<minor>, support <major>.<minor>"
+        r.FoundStructure = s.odsNumbers.size() >= 1 ? static_cast<int>(s.odsNumbers[0]) : 0;
+        const int supported = s.odsNumbers.size() >= 3 ? static_cast<int>(s.odsNumbers[2]) : 12;
+        r.Problem = r.FoundStructure > supported ? TOpenProblem::NewerEngine : TOpenProblem::OlderEngine;
+    } else if (Has(s, isc_already_opened) || Has(s, isc_lock_conflict) || Has(s, isc_lock_timeout) ||
+               s.systemError == EAGAIN || s.systemError == EWOULDBLOCK || s.systemError == EBUSY) {
+        r.Problem = TOpenProblem::InUse;
+    } else if (s.systemError == ENOENT || s.systemError == ENOTDIR) {
+        r.Problem = TOpenProblem::Missing;
+    } else if (s.systemError == EACCES || s.systemError == EPERM || s.systemError == EROFS) {
+        r.Problem = TOpenProblem::NoAccess;
+    } else if (Has(s, isc_bad_db_format) || Has(s, isc_io_error) || Has(s, isc_db_corrupt) ||
+               Has(s, isc_bad_checksum) || Has(s, isc_badpage)) {
+        // A file too short or with no database header reads as an I/O error of "read".
+        r.Problem = TOpenProblem::NotADatabase;
+    } else {
+        r.Problem = TOpenProblem::Other;
+    }
+    return r;
+}
+
+}  // namespace
+
+TOpenCheck CheckDatabaseOpens(const std::string& file, const std::string& user, const std::string& password) {
+    TOpenCheck r;
+    if (file.empty()) {
+        r.Problem = TOpenProblem::Missing;
+        return r;
+    }
+    try {
+        Status st;
+        Owned<Firebird::IXpbBuilder> dpb(Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
+        if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
+        AttachmentHandle att(
+            Fb::Provider()->attachDatabase(&st, file.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        Detach(att);
+    } catch (const Firebird::FbException& e) {
+        return Classify(e.getStatus());
+    }
+    return r;
+}
+
+}  // namespace dbx
