@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "base/ShortText.h"
@@ -170,8 +171,18 @@ bool TextFor(const TColumnInfo& c, const Variant& v, const std::string*& bytes, 
     return true;
 }
 
+// The character also by its number, which survives the log file's code page.
 [[noreturn]] void NotInCodePage(const TField& f, const Variant& v, const std::string& bad) {
-    throw EConvertError("Value " + Quoted(v) + " holds a character (" + bad +
+    char32_t cp = 0;
+    const unsigned char lead = bad.empty() ? 0 : static_cast<unsigned char>(bad[0]);
+    const int more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    if (static_cast<int>(bad.size()) == more + 1) {
+        cp = more == 0 ? lead : lead & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bad[static_cast<size_t>(k)]) & 0x3F);
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(cp));
+    throw EConvertError("Value " + Quoted(v) + " holds a character (" + bad + ", " + number +
                         ") that the character set WIN1252 of field '" + f.FieldName() + "' cannot hold");
 }
 

@@ -98,8 +98,8 @@ TEST_F(CustomerData, TextsOfEveryCharacterSetArriveAsTheSameCharacters) {
 
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0],
-              "U: Value 'Ω ômega' holds a character (Ω) that the character set WIN1252 of field 'U' cannot hold");
-    EXPECT_EQ(failures[1].rfind("BU: Value 'Σ soma' holds a character (Σ)", 0), 0u) << failures[1];
+              "U: Value 'Ω ômega' holds a character (Ω, U+03A9) that the character set WIN1252 of field 'U' cannot hold");
+    EXPECT_EQ(failures[1].rfind("BU: Value 'Σ soma' holds a character (Σ, U+03A3)", 0), 0u) << failures[1];
 
     // The destination's bytes, in WIN1252.
     const auto octets = [&](const char* expr) {

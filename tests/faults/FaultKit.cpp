@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <regex>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -152,30 +153,35 @@ std::string Dump(const std::string& file) {
     const std::string cols = Isql(
         file,
         "SET LIST ON;\n"
-        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(rf.RDB$FIELD_NAME) AS C, f.RDB$FIELD_TYPE AS Y\n"
+        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(rf.RDB$FIELD_NAME) AS C, f.RDB$FIELD_TYPE AS Y,\n"
+        "       COALESCE(f.RDB$DIMENSIONS, 0) AS D\n"
         "  FROM RDB$RELATIONS r\n"
         "  JOIN RDB$RELATION_FIELDS rf ON rf.RDB$RELATION_NAME = r.RDB$RELATION_NAME\n"
         "  JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE\n"
         " WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL\n"
         " ORDER BY r.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION;\n");
-    // One line per row: the columns as text, a blob as its length and the
-    // engine's hash of it, ordered by every column that can be ordered.
+    // One line per row: the columns as text, a text or blob as its length and
+    // the engine's hash of its bytes (whatever its character set, and however
+    // long), ordered by every column that can be ordered; arrays left out.
     struct Table {
         std::string row, order;
     };
     std::map<std::string, Table> tables;
-    std::string table, column;
+    std::string table, column, type;
     for (const auto& [name, value] : ListPairs(cols)) {
         if (name == "T") {
             table = value;
         } else if (name == "C") {
             column = SqlName(value);
         } else if (name == "Y") {
+            type = value;
+        } else if (name == "D") {
+            if (value != "0") continue;
             Table& t = tables[table];
-            const bool blob = value == "261";
+            const bool blob = type == "261", text = type == "14" || type == "37";
             t.row += std::string(t.row.empty() ? "" : " || '|' || ") + "COALESCE(" +
-                     (blob ? "OCTET_LENGTH(" + column + ") || ':' || HASH(" + column + ")"
-                           : "CAST(" + column + " AS VARCHAR(2000))") +
+                     (blob || text ? "OCTET_LENGTH(" + column + ") || ':' || HASH(" + column + ")"
+                                   : "CAST(" + column + " AS VARCHAR(2000))") +
                      ", '<null>')";
             if (!blob) t.order += (t.order.empty() ? "" : ", ") + column;
         }
@@ -316,9 +322,18 @@ std::string AsLogFile(const std::string& utf8Lines) {
         char* ip = in.data();
         char* op = out.data();
         size_t il = in.size(), ol = out.size();
-        if (::iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
-            ::iconv_close(cd);
-            throw std::runtime_error("not representable in CP1252: " + line);
+        // A character the code page cannot hold is written as its default character.
+        while (::iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
+            if (errno != EILSEQ || ol == 0) {
+                ::iconv_close(cd);
+                throw std::runtime_error("not UTF-8: " + line);
+            }
+            *op++ = '?';
+            --ol;
+            do {
+                ++ip;
+                --il;
+            } while (il > 0 && (static_cast<unsigned char>(*ip) & 0xC0) == 0x80);
         }
         out.resize(out.size() - ol);
         result += out + "\r\n";
