@@ -1,6 +1,7 @@
 // "Converter" and "Parar".
 #include <QPushButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +69,54 @@ TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
     EXPECT_TRUE(w.btnConv->isEnabled());
     EXPECT_FALSE(w.btnParar->isEnabled());
     EXPECT_TRUE(w.LogLines().isEmpty());
+}
+
+// Files that cannot be used are refused before anything is made: one warning
+// that names the file and the reason, the window Ready, no destination, no log.
+TEST_F(WindowCommands, VerificarRefusesFilesThatCannotBeUsed) {
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
+    const QString estrutura = dir.path() + "/estrutura.fdb", origem = dir.path() + "/origem.fdb";
+    QFile::copy(CONV_STRUCTURE_FDB, estrutura);
+    QFile::copy(CONV_SAMPLE_FDB, origem);
+    QFile lixo(dir.path() + "/lixo.fdb");
+    lixo.open(QIODevice::WriteOnly);
+    lixo.write(QByteArray(20000, 'x'));
+    lixo.close();
+    const QString destino = dir.path() + "/destino.rv10db";
+    const struct {
+        const char* name;
+        QString estr, orig, dest, warning;
+    } cases[] = {
+        {"origin missing", estrutura, dir.path() + "/nao-existe.fdb", destino,
+         QString::fromUtf8("O banco de dados de origem \"%1/nao-existe.fdb\" não pode ser aberto: o arquivo não existe.")
+             .arg(dir.path())},
+        {"origin not a database", estrutura, lixo.fileName(), destino,
+         QString::fromUtf8("O banco de dados de origem \"%1\" não pode ser aberto: o arquivo não é um banco de dados "
+                           "Firebird, ou está incompleto ou danificado.")
+             .arg(lixo.fileName())},
+        {"origin not named", estrutura, "", destino, QString::fromUtf8("Indique o banco de dados de origem.")},
+        {"structure not a database", lixo.fileName(), origem, destino,
+         QString::fromUtf8("O banco de dados de estrutura \"%1\" não pode ser aberto: o arquivo não é um banco de dados "
+                           "Firebird, ou está incompleto ou danificado.")
+             .arg(lixo.fileName())},
+        {"destination folder missing", estrutura, origem, dir.path() + "/nao/destino.rv10db",
+         QString::fromUtf8("A pasta do arquivo de destino \"%1/nao\" não existe.").arg(dir.path())},
+    };
+    for (const auto& c : cases) {
+        TfrmMain& w = Shown({c.orig, c.dest});
+        w.edtEstr->SetFileName(c.estr);
+        boxes.clear();
+        QTest::mouseClick(w.btnConv, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning) << c.name;
+        EXPECT_EQ(boxes[0].text, c.warning) << c.name;
+        EXPECT_FALSE(w.Iniciado) << c.name;
+        EXPECT_TRUE(w.btnConv->isEnabled()) << c.name;
+        EXPECT_TRUE(w.LogLines().isEmpty()) << c.name;
+        EXPECT_FALSE(QFile::exists(c.dest)) << c.name;
+    }
+    // The origin and the structure are left as they were.
+    EXPECT_EQ(QFileInfo(origem).size(), QFileInfo(CONV_SAMPLE_FDB).size());
 }
 
 // A run that logs an error (the sample origin holds a contact whose client is
