@@ -36,9 +36,12 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
     return QString::fromUtf8("o banco de dados não pode ser aberto (%1)").arg(engine);
 }
 
-QString CheckDatabaseFile(const QString& role, const QString& file) {
+QString CheckDatabaseFile(const QString& role, const QString& file, bool readOnlyWillDo) {
     if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o banco de dados %1.").arg(role);
-    const dbx::TOpenCheck check = dbx::CheckDatabaseOpens(file.toStdString(), dbx::LoginUser(), dbx::LoginPassword());
+    const std::string name = QFile::encodeName(file).toStdString();
+    const bool onlyRead = readOnlyWillDo && ::access(name.c_str(), F_OK) == 0 && ::access(name.c_str(), W_OK) != 0;
+    const dbx::TOpenCheck check = onlyRead ? dbx::CheckDatabaseHeader(name)
+                                           : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
     if (check.Problem == dbx::TOpenProblem::None) return QString();
     return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser aberto: %3.")
         .arg(role, QDir::toNativeSeparators(file), OpenFailureText(check));

@@ -10,8 +10,10 @@
 QString OpenFailureText(const dbx::TOpenCheck& check);
 
 // An empty text when the database opens; otherwise the whole warning, naming
-// the file by its role ("de origem", "de estrutura") and the reason.
-QString CheckDatabaseFile(const QString& role, const QString& file);
+// the file by its role ("de origem", "de estrutura") and the reason. With
+// `readOnlyWillDo`, a file the account may only read (an installed structure
+// database, which the run copies) is checked by its header instead.
+QString CheckDatabaseFile(const QString& role, const QString& file, bool readOnlyWillDo = false);
 
 // An empty text when a new file can be created in the destination's folder;
 // otherwise the warning naming the folder and the reason.

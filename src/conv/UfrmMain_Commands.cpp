@@ -23,7 +23,7 @@ bool TfrmMain::Verificar() {
     // open is told once, in words, and the window stays ready.
     const std::function<QString()> checks[] = {
         [this] { return CheckDestinationFolder(edtDestino->FileName()); },
-        [this] { return CheckDatabaseFile(QString::fromUtf8("de estrutura"), edtEstr->FileName()); },
+        [this] { return CheckDatabaseFile(QString::fromUtf8("de estrutura"), edtEstr->FileName(), true); },
         [this] { return CheckDatabaseFile(QString::fromUtf8("de origem"), edtOrigem->FileName()); },
     };
     for (const auto& check : checks) {

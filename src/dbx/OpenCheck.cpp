@@ -3,7 +3,11 @@
 #include <ibase.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <fstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "dbx/Handles.h"
 
@@ -93,6 +97,38 @@ TOpenCheck CheckDatabaseOpens(const std::string& file, const std::string& user, 
     } catch (const Firebird::FbException& e) {
         return Classify(e.getStatus());
     }
+    return r;
+}
+
+TOpenCheck CheckDatabaseHeader(const std::string& file) {
+    // The header page: its type (1) in byte 0, the page size in bytes 16-17 and
+    // the on-disk structure in bytes 18-19, the high bit marking this engine's family.
+    constexpr int kEngineStructure = 12;
+    TOpenCheck r;
+    struct stat st;
+    if (file.empty() || ::stat(file.c_str(), &st) != 0) {
+        r.Problem = errno == EACCES ? TOpenProblem::NoAccess : TOpenProblem::Missing;
+        return r;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        r.Problem = TOpenProblem::NoAccess;
+        return r;
+    }
+    unsigned char h[20] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    const unsigned pageSize = h[16] | (h[17] << 8);
+    const unsigned ods = h[18] | (h[19] << 8);
+    const bool pageSizeOk = pageSize >= 1024 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0;
+    if (in.gcount() < static_cast<std::streamsize>(sizeof h) || h[0] != 1 || !pageSizeOk || !(ods & 0x8000) ||
+        static_cast<uint64_t>(st.st_size) < pageSize) {
+        r.Problem = TOpenProblem::NotADatabase;
+        return r;
+    }
+    r.FoundStructure = static_cast<int>(ods & 0x7FFF);
+    if (r.FoundStructure < kEngineStructure) r.Problem = TOpenProblem::OlderEngine;
+    else if (r.FoundStructure > kEngineStructure) r.Problem = TOpenProblem::NewerEngine;
+    else r.FoundStructure = 0;
     return r;
 }
 

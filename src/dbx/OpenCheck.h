@@ -14,7 +14,13 @@ struct TOpenCheck {
     std::string EngineMessage;   // the engine's own text of the failure
 };
 
-// Attaches to `file` and detaches at once.
+// Attaches to `file` and detaches at once. The engine opens a database for
+// writing, so a file the account may only read is refused (NoAccess).
 TOpenCheck CheckDatabaseOpens(const std::string& file, const std::string& user, const std::string& password);
+
+// Reads only the file's header page: whether it is a database of the on-disk
+// structure this engine opens. For a file that is only read (the structure
+// database of an installation, which the run copies rather than opens).
+TOpenCheck CheckDatabaseHeader(const std::string& file);
 
 }  // namespace dbx

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestDb.h"
+#include "dbx/OpenCheck.h"
 #include "dbx/RowKey.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TSQLConnection.h"
@@ -336,6 +337,49 @@ TEST_F(CustomerData, RowsAreNamedByTheirKeyAndLongValuesCutShort) {
     EXPECT_EQ(dest.ApplyUpdates(-1), 2);
     EXPECT_EQ(named, (std::vector<std::string>{"[ID = 7]", "[ID = 8]"}));
     dest.Close();
+}
+
+// Why a file does not open, by the engine and by the header page alone: the
+// same answer for each kind of file a customer may bring.
+TEST_F(CustomerData, FilesThatDoNotOpenAreToldApart) {
+    const std::string good = dir.File("bom.fdb");
+    testdb::CreateDatabase(good, "CREATE TABLE T (ID INTEGER);");
+    const std::string bytes = testdb::ReadBytes(good);
+    const auto write = [&](const std::string& name, const std::string& content) {
+        const std::string file = dir.File(name);
+        FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+        return file;
+    };
+    // On-disk structure 11 and 13: byte 18 of the header page holds its number.
+    std::string older = bytes, newer = bytes;
+    older[18] = 11;
+    newer[18] = 13;
+    const struct {
+        const char* name;
+        std::string file;
+        TOpenProblem problem;
+        int structure;
+    } cases[] = {
+        {"a database", good, TOpenProblem::None, 0},
+        {"missing", dir.File("nao-existe.fdb"), TOpenProblem::Missing, 0},
+        {"missing in a folder that does not exist", dir.File("pasta/nao-existe.fdb"), TOpenProblem::Missing, 0},
+        {"empty", write("vazio.fdb", ""), TOpenProblem::NotADatabase, 0},
+        {"text", write("texto.fdb", std::string(20000, 'x')), TOpenProblem::NotADatabase, 0},
+        {"half a database", write("metade.fdb", bytes.substr(0, bytes.size() / 2)), TOpenProblem::NotADatabase, 0},
+        {"older engine", write("antigo.fdb", older), TOpenProblem::OlderEngine, 11},
+        {"newer engine", write("novo.fdb", newer), TOpenProblem::NewerEngine, 13},
+    };
+    for (const auto& c : cases) {
+        const TOpenCheck engine = CheckDatabaseOpens(c.file, "SYSDBA", "");
+        EXPECT_EQ(engine.Problem, c.problem) << c.name << ": " << engine.EngineMessage;
+        EXPECT_EQ(engine.FoundStructure, c.structure) << c.name;
+        if (std::string(c.name) == "half a database") continue;  // its header page is whole
+        const TOpenCheck header = CheckDatabaseHeader(c.file);
+        EXPECT_EQ(header.Problem, c.problem) << c.name;
+        EXPECT_EQ(header.FoundStructure, c.structure) << c.name;
+    }
 }
 
 }  // namespace
