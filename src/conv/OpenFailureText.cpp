@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <unistd.h>
 
@@ -13,7 +14,8 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
         case P::None: return QString();
         case P::Missing: return QString::fromUtf8("o arquivo não existe");
         case P::NoAccess:
-            return QString::fromUtf8("o usuário não tem permissão para abrir o arquivo (é preciso poder lê-lo e gravá-lo)");
+            return QString::fromUtf8("o usuário não tem permissão para abri-lo: o Firebird precisa poder ler e gravar o "
+                                     "arquivo (copie-o para uma pasta sua e converta a cópia)");
         case P::NotADatabase:
             return QString::fromUtf8("o arquivo não é um banco de dados Firebird, ou está incompleto ou danificado");
         case P::OlderEngine:
@@ -32,8 +34,14 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
                                      "novamente");
         case P::Other: break;
     }
-    const QString engine = QString::fromStdString(check.EngineMessage).section('\n', 0, 0).trimmed();
-    return QString::fromUtf8("o banco de dados não pode ser aberto (%1)").arg(engine);
+    // The engine's own words, on one line, without its SQL code.
+    QStringList lines;
+    for (QString line : QString::fromStdString(check.EngineMessage).split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('-')) line.remove(0, 1);
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("SQL error code"))) lines << line;
+    }
+    return QString::fromUtf8("o Firebird não conseguiu abri-lo (%1)").arg(lines.join(QLatin1String("; ")));
 }
 
 QString CheckDatabaseFile(const QString& role, const QString& file, bool readOnlyWillDo) {

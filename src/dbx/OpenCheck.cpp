@@ -66,7 +66,9 @@ TOpenCheck Classify(Firebird::IStatus* status) {
         r.Problem = TOpenProblem::InUse;
     } else if (s.systemError == ENOENT || s.systemError == ENOTDIR) {
         r.Problem = TOpenProblem::Missing;
-    } else if (s.systemError == EACCES || s.systemError == EPERM || s.systemError == EROFS) {
+    } else if (Has(s, isc_no_priv) ||
+               (Has(s, isc_io_error) && (s.systemError == EACCES || s.systemError == EPERM || s.systemError == EROFS))) {
+        // The file's own permissions; the engine's folders (its locks) are the engine's, told as they are.
         r.Problem = TOpenProblem::NoAccess;
     } else if (Has(s, isc_bad_db_format) || Has(s, isc_io_error) || Has(s, isc_db_corrupt) ||
                Has(s, isc_bad_checksum) || Has(s, isc_badpage)) {
