@@ -5,13 +5,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "base/ShortText.h"
-#include "base/Win1252.h"
 #include "dbx/Engine.h"
 #include "dbx/TDataSet.h"
+#include "dbx/TextValue.h"
 #include "lib/Misc.h"
 
 namespace dbx {
@@ -147,45 +145,6 @@ int64_t Rescale(int64_t v, int from, int to, bool& overflow) {
     return q;
 }
 
-// A value as a message quotes it: UTF-8, and cut short when long.
-std::string Quoted(const Variant& v) {
-    if (v.Kind() == VarKind::String || v.Kind() == VarKind::Bytes)
-        return base::QuoteShort(v.IsUtf8() ? v.StrValue() : ToUtf8(v.StrValue()));
-    return base::QuoteShort(v.ToString());
-}
-
-// A text value in the bytes a column holds: Windows-1252 or UTF-8. False when
-// a character cannot be held by Windows-1252; `bad` gets it.
-bool TextFor(const TColumnInfo& c, const Variant& v, const std::string*& bytes, std::string& scratch,
-             std::string& bad) {
-    const bool toUtf8 = HoldsUtf8(c);
-    if (v.Kind() == VarKind::String && v.IsUtf8() && !toUtf8) {
-        if (!base::Utf8ToWin1252(v.StrValue(), scratch, &bad)) return false;
-        bytes = &scratch;
-    } else if (v.Kind() == VarKind::String && !v.IsUtf8() && toUtf8) {
-        scratch = base::Win1252ToUtf8(v.StrValue());
-        bytes = &scratch;
-    } else {
-        bytes = &v.StrValue();
-    }
-    return true;
-}
-
-// The character also by its number, which survives the log file's code page.
-[[noreturn]] void NotInCodePage(const TField& f, const Variant& v, const std::string& bad) {
-    char32_t cp = 0;
-    const unsigned char lead = bad.empty() ? 0 : static_cast<unsigned char>(bad[0]);
-    const int more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    if (static_cast<int>(bad.size()) == more + 1) {
-        cp = more == 0 ? lead : lead & (0x3F >> more);
-        for (int k = 1; k <= more; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bad[static_cast<size_t>(k)]) & 0x3F);
-    }
-    char number[16];
-    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(cp));
-    throw EConvertError("Value " + Quoted(v) + " holds a character (" + bad + ", " + number +
-                        ") that the character set WIN1252 of field '" + f.FieldName() + "' cannot hold");
-}
-
 }  // namespace
 
 uint8_t* TField::Data() const { return FDataSet->ActiveBuffer() + FInfo.Offset; }
@@ -237,7 +196,7 @@ void TField::AssignValue(const TField& src, Variant& scratch) {
 }
 
 void TField::ConvertFail(const Variant& v) const {
-    throw EConvertError(Quoted(v) + " is not a valid value for field '" + FInfo.Name +
+    throw EConvertError(QuotedValue(v) + " is not a valid value for field '" + FInfo.Name +
                         "' of type " + ClassName());
 }
 
@@ -269,7 +228,7 @@ int64_t TField::AsLargeInt() const {
         case VarKind::String: {
             int64_t r;
             if (!ParseScaled(v.StrValue(), 0, r))
-                throw EConvertError(Quoted(v) + " is not a valid integer value");
+                throw EConvertError(QuotedValue(v) + " is not a valid integer value");
             return r;
         }
         default: ConvertFail(v);
@@ -292,7 +251,7 @@ double TField::AsFloat() const {
         case VarKind::String: {
             double d;
             if (!ParseDouble(v.StrValue(), d))
-                throw EConvertError(Quoted(v) + " is not a valid floating point value");
+                throw EConvertError(QuotedValue(v) + " is not a valid floating point value");
             return d;
         }
         default: ConvertFail(v);
@@ -323,14 +282,14 @@ void TStringField::SetAsVariant(const Variant& v) {
     if (v.Kind() != VarKind::String && v.Kind() != VarKind::Bytes) {
         text = v.ToString();
         s = &text;
-    } else if (!TextFor(FInfo, v, s, text, bad)) {
-        NotInCodePage(*this, v, bad);
+    } else if (!TextForColumn(FInfo, v, s, text, bad)) {
+        FailNotInCodePage(FInfo.Name, v, bad);
     }
     size_t n = s->size();
     // A fixed-length value may arrive padded; its blanks are not content.
     while (n > FInfo.Length && (*s)[n - 1] == ' ') --n;
     if (n > FInfo.Length)
-        throw ERangeError("Value " + Quoted(v) + " is too long for field '" + FInfo.Name + "' (at most " +
+        throw ERangeError("Value " + QuotedValue(v) + " is too long for field '" + FInfo.Name + "' (at most " +
                           std::to_string(FInfo.Length) + " characters)");
     uint8_t* p = Data();
     if (FInfo.SqlType == SQL_VARYING) {
@@ -367,11 +326,11 @@ int64_t ToInteger(const TField& f, const Variant& v, int64_t lo, int64_t hi) {
         case VarKind::String:
         case VarKind::Bytes:
             if (!ParseScaled(v.StrValue(), 0, r))
-                throw EConvertError(Quoted(v) + " is not a valid integer value for field '" +
+                throw EConvertError(QuotedValue(v) + " is not a valid integer value for field '" +
                                     f.FieldName() + "'");
             break;
         default:
-            throw EConvertError(Quoted(v) + " is not a valid integer value for field '" +
+            throw EConvertError(QuotedValue(v) + " is not a valid integer value for field '" +
                                 f.FieldName() + "'");
     }
     if (r < lo || r > hi)
@@ -452,7 +411,7 @@ void TFloatField::SetAsVariant(const Variant& v) {
         case VarKind::String:
         case VarKind::Bytes:
             if (!ParseDouble(v.StrValue(), d))
-                throw EConvertError(Quoted(v) + " is not a valid floating point value for field '" +
+                throw EConvertError(QuotedValue(v) + " is not a valid floating point value for field '" +
                                     FInfo.Name + "'");
             break;
         default: ConvertFail(v);
@@ -501,7 +460,7 @@ void TFMTBCDField::SetAsVariant(const Variant& v) {
         case VarKind::String:
         case VarKind::Bytes:
             if (!ParseScaled(v.StrValue(), scale, r))
-                throw EConvertError(Quoted(v) + " is not a valid number for field '" +
+                throw EConvertError(QuotedValue(v) + " is not a valid number for field '" +
                                     FInfo.Name + "'");
             break;
         default: ConvertFail(v);
@@ -536,7 +495,7 @@ void TDateField::SetAsVariant(const Variant& v) {
         size_t pos = 0;
         const std::string s = Trimmed(v.StrValue());
         if (!ParseDate(s, pos, d) || !AtEnd(s, pos))
-            throw EConvertError(Quoted(v) + " is not a valid date for field '" + FInfo.Name + "'");
+            throw EConvertError(QuotedValue(v) + " is not a valid date for field '" + FInfo.Name + "'");
     } else {
         ConvertFail(v);
     }
@@ -561,7 +520,7 @@ void TTimeField::SetAsVariant(const Variant& v) {
         size_t pos = 0;
         const std::string s = Trimmed(v.StrValue());
         if (!ParseTime(s, pos, t) || !AtEnd(s, pos))
-            throw EConvertError(Quoted(v) + " is not a valid time for field '" + FInfo.Name + "'");
+            throw EConvertError(QuotedValue(v) + " is not a valid time for field '" + FInfo.Name + "'");
     } else {
         ConvertFail(v);
     }
@@ -594,7 +553,7 @@ void TSQLTimeStampField::SetAsVariant(const Variant& v) {
             ok = ParseTime(s, pos, ts.time);
         }
         if (!ok || !AtEnd(s, pos))
-            throw EConvertError(Quoted(v) + " is not a valid date and time for field '" +
+            throw EConvertError(QuotedValue(v) + " is not a valid date and time for field '" +
                                 FInfo.Name + "'");
     } else {
         ConvertFail(v);
@@ -624,7 +583,7 @@ void TBooleanField::SetAsVariant(const Variant& v) {
             for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             if (s == "TRUE" || s == "T" || s == "1") b = true;
             else if (s == "FALSE" || s == "F" || s == "0") b = false;
-            else throw EConvertError(Quoted(v) + " is not a valid boolean value for field '" +
+            else throw EConvertError(QuotedValue(v) + " is not a valid boolean value for field '" +
                                      FInfo.Name + "'");
             break;
         }
@@ -649,7 +608,7 @@ void TBlobField::SetAsVariant(const Variant& v) {
     if (v.Kind() == VarKind::String || v.Kind() == VarKind::Bytes) {
         thread_local std::string text, bad;
         const std::string* s = &v.StrValue();
-        if (FInfo.SubType == 1 && !TextFor(FInfo, v, s, text, bad)) NotInCodePage(*this, v, bad);
+        if (FInfo.SubType == 1 && !TextForColumn(FInfo, v, s, text, bad)) FailNotInCodePage(FInfo.Name, v, bad);
         FDataSet->WriteBlob(*this, s->data(), s->size());
     } else {
         const std::string s = v.ToString();
