@@ -41,10 +41,7 @@ while [ -e "$destination" ]; do
   n=$((n + 1))
 done
 
-if [ -z "${DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
-fi
-
+# Without a display, "-sair" makes the program draw offscreen by itself.
 status=0
 "$program" "$sample" "$destination" -auto -sair || status=$?
 
@@ -73,10 +70,12 @@ echo "log file:    $log"
 case $status in
   0) echo "The conversion ended without errors." ;;
   1) echo "The conversion stopped: the structure database could not be copied ($structure)." ;;
-  2) echo "The conversion ended with errors, listed in the log (the sample holds, on purpose, one contact"
+  2) echo "The conversion finished, with errors listed in the log (the sample holds, on purpose, one contact"
      echo "whose client is gone: the new database refuses it and the log names it)."
-     # That is the sample converted as it should be: the main job did its work.
+     echo "Exit code 2 is a finished conversion, not a failed one: this script ends with 0."
      status=0 ;;
+  3) echo "The conversion ran, but the log file could not be saved ($log)." ;;
+  4) echo "The program found no display (it needs none with -sair; this should not happen)." ;;
   *) echo "The program ended with status $status." ;;
 esac
 exit "$status"

@@ -7,6 +7,8 @@ packages=(
   libgtest-dev googletest
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   qt6-base-dev xvfb xauth fonts-dejavu-core
+  qt6-translations-l10n
+  librsvg2-bin desktop-file-utils
 )
 
 missing=()

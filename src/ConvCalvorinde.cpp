@@ -1,14 +1,24 @@
-// The program's entry: folders, the application object, the data module, the
-// main window, and the message loop until the window closes.
+// The program's entry: the engine's lock folder and the display settled before
+// anything loads, folders, the application object with its Portuguese texts
+// and icon, the data module, the main window, and the message loop until the
+// window closes.
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "base/Headless.h"
+#include "base/LockFolder.h"
 #include "conv/EventLoopProbe.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
+#include "lib/AppIcon.h"
 #include "lib/Dados.h"
 #include "lib/Dialogs.h"
+#include "lib/PortugueseTexts.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -16,9 +26,35 @@ int main(int argc, char* argv[]) {
     // full disk, not end the process in the middle of a conversion.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Before the engine loads: it reads FIREBIRD_LOCK once, on first use.
+    const base::LockFolderChoice lock = base::UseOwnLockFolder();
+    if (lock.folder.empty())
+        std::fprintf(stderr, "ConvCalvorinde: sem pasta própria para as travas do Firebird (%s)\n",
+                     lock.problem.c_str());
+
+    const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const base::EnvReader env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    switch (base::ChooseDisplay(env, base::AsksUnattended(params))) {
+    case base::DisplayChoice::AsItIs:
+        break;
+    case base::DisplayChoice::Offscreen:
+        // "-sair" shows nothing: a scheduled job converts without a screen.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        break;
+    case base::DisplayChoice::Missing:
+        std::fprintf(stderr, "%s\n", base::NoDisplayMessage());
+        return base::kExitNoDisplay;
+    }
+
     InitializeDados();
 
     QApplication app(argc, argv);
+    LoadPortugueseTexts();
+    QApplication::setWindowIcon(AppIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("convcalvorinde"));
     // The title of the plain boxes and the error box, as the application's title.
     Dialogs::SetTitle(QString::fromUtf8("Conversor de Bancos de Dados Ravelmont"));
 

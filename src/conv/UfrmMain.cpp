@@ -134,6 +134,8 @@ void TfrmMain::CreateComponents() {
     memoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the next control, as in every other control of the window.
+    memoLog->setTabChangesFocus(true);
 
     btnConv = NewButton<TNBitBtn>(this, 8, QStringLiteral("Converter"), QStyle::SP_MediaPlay);
     btnFechar = NewButton<TNBitBtn>(this, 472, QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton);

@@ -37,11 +37,11 @@ bool Show(TMsgDlgType kind, const QString& text) {
         box.setWindowTitle(title);
         break;
     case TMsgDlgType::Warning:
-        box.setWindowTitle(QStringLiteral("Warning"));
+        box.setWindowTitle(QStringLiteral("Aviso"));
         box.setIcon(QMessageBox::Warning);
         break;
     case TMsgDlgType::Confirmation:
-        box.setWindowTitle(QStringLiteral("Confirm"));
+        box.setWindowTitle(QString::fromUtf8("Confirmação"));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;

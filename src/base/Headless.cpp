@@ -1,0 +1,29 @@
+#include "base/Headless.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace base {
+
+bool AsksUnattended(const std::vector<std::string>& params) {
+    for (size_t i = 2; i < params.size(); ++i) {
+        std::string upper = params[i];
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (upper == "-SAIR") return true;
+    }
+    return false;
+}
+
+DisplayChoice ChooseDisplay(const EnvReader& env, bool unattended) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!env(name).empty()) return DisplayChoice::AsItIs;
+    return unattended ? DisplayChoice::Offscreen : DisplayChoice::Missing;
+}
+
+const char* NoDisplayMessage() {
+    return "ConvCalvorinde: a janela precisa de uma tela (nem DISPLAY nem WAYLAND_DISPLAY estão definidos); "
+           "para converter sem tela, use: ConvCalvorinde <origem> <destino> -auto -sair";
+}
+
+}  // namespace base

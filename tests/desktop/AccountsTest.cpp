@@ -1,0 +1,125 @@
+// Two accounts on one machine, with no FIREBIRD_LOCK set: root converts, then
+// an ordinary account; both at the same time; and one account twice on the
+// same database, where a second process is refused with the engine's own
+// "already opened" message instead of both writing to one file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Account.h"
+#include "TestDb.h"
+
+namespace fs = std::filesystem;
+using namespace desktop;
+
+namespace {
+
+class Accounts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!IsRoot()) GTEST_SKIP() << "needs root, to start the program as root and as the account " << kOrdinary;
+        ASSERT_EQ(Installed().status, 0) << Installed().output;
+    }
+
+    // A home and a copy of the installed sample for `user`.
+    Launch Prepare(const std::string& user, const std::string& name) {
+        const std::string home = dir.File(name);
+        GiveTo(home, user);
+        const std::string origin = home + "/origem.fdb";
+        fs::copy_file(Installed().AppDir() + "/DB/Exemplo_Ravelmont.fdb", origin);
+        GiveTo(home, user);
+        return {user, home, {origin, home + "/destino.rv10db", "-auto", "-sair"}, {}};
+    }
+
+    // Converted like the sample: every row but the one orphan contact, no access failure.
+    static void ExpectConverted(const Launch& run, const Outcome& o) {
+        SCOPED_TRACE(run.user.empty() ? "root" : run.user);
+        EXPECT_FALSE(o.crashed);
+        EXPECT_EQ(o.code, 2) << o.out << o.err;
+        EXPECT_EQ(o.out.find("-902"), std::string::npos) << o.out;
+        EXPECT_EQ(o.out.find("Permission denied"), std::string::npos) << o.out;
+        const std::string& origin = run.args[0];
+        const std::string& destination = run.args[1];
+        ASSERT_TRUE(fs::exists(destination));
+        for (const char* table : {"Cli", "Prod", "Nutr", "Form", "RelProdNutr", "RelFormProd"})
+            EXPECT_EQ(Rows(destination, table), Rows(origin, table)) << table;
+        EXPECT_EQ(Rows(destination, "CliCont"), Rows(origin, "CliCont") - 1);
+    }
+
+    OpenDir dir;
+};
+
+TEST_F(Accounts, RootConvertsThenAnOrdinaryAccountConverts) {
+    const Launch root = Prepare("", "root");
+    const Outcome first = RunProgram(Installed().Program(), root);
+    ExpectConverted(root, first);
+
+    const Launch other = Prepare(kOrdinary, "outro");
+    const Outcome second = RunProgram(Installed().Program(), other);
+    ExpectConverted(other, second);
+    // Each account kept its locks in a folder of its own.
+    EXPECT_TRUE(fs::is_directory(root.home + "/.cache/ConvCalvorinde/firebird-lock"));
+    EXPECT_TRUE(fs::is_directory(other.home + "/.cache/ConvCalvorinde/firebird-lock"));
+}
+
+TEST_F(Accounts, RootAndAnOrdinaryAccountConvertAtTheSameTime) {
+    const Launch root = Prepare("", "root");
+    const Launch other = Prepare(kOrdinary, "outro");
+    // One of them under $XDG_RUNTIME_DIR, the other in its cache folder.
+    const std::string runtime = dir.File("run-outro");
+    GiveTo(runtime, kOrdinary);
+    fs::permissions(runtime, fs::perms::owner_all);
+    Launch otherWithRuntime = other;
+    otherWithRuntime.env["XDG_RUNTIME_DIR"] = runtime;
+
+    Started a(Installed().Program(), root);
+    Started b(Installed().Program(), otherWithRuntime);
+    const Outcome oa = a.Wait();
+    const Outcome ob = b.Wait();
+    ExpectConverted(root, oa);
+    ExpectConverted(other, ob);
+    EXPECT_TRUE(fs::is_directory(runtime + "/ConvCalvorinde/firebird-lock"));
+}
+
+TEST_F(Accounts, ASecondProcessOfTheSameAccountIsRefusedTheDatabaseTheFirstHolds) {
+    const Launch first = Prepare(kOrdinary, "primeiro");
+    // An origin large enough for the first run to hold it a few seconds.
+    const std::string origin = first.home + "/grande.fdb";
+    int status = -1;
+    const std::string gen = testdb::Run(std::string(CONV_GENERATE_ORIGIN) + " 0.1 " + testdb::ShellQuote(origin) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << gen;
+    GiveTo(first.home, kOrdinary);
+    Launch a = first;
+    a.args[0] = origin;
+    // The second process: in the same session (the same lock folder), and in
+    // another one that has $XDG_RUNTIME_DIR (a lock folder of its own).
+    Launch same = a;
+    same.args[1] = first.home + "/segundo.rv10db";
+    const std::string runtime = dir.File("run-primeiro");
+    GiveTo(runtime, kOrdinary);
+    fs::permissions(runtime, fs::perms::owner_all);
+    Launch otherSession = a;
+    otherSession.args[1] = first.home + "/terceiro.rv10db";
+    otherSession.env["XDG_RUNTIME_DIR"] = runtime;
+
+    Started runA(Installed().Program(), a);
+    ASSERT_TRUE(runA.WaitForOutput("2.2: Clientes")) << "the first run reaches its tables";
+    const Outcome seconds[] = {RunProgram(Installed().Program(), same), RunProgram(Installed().Program(), otherSession)};
+    const Outcome oa = runA.Wait();
+
+    // Each is refused, table after table, with the engine's message.
+    for (const Outcome& ob : seconds) {
+        EXPECT_FALSE(ob.crashed);
+        EXPECT_EQ(ob.code, 2) << ob.out << ob.err;
+        EXPECT_NE((ob.out + ob.err).find("Database already opened with engine instance"), std::string::npos)
+            << ob.out << ob.err;
+    }
+    EXPECT_TRUE(fs::is_directory(runtime + "/ConvCalvorinde/firebird-lock"));
+    // The first converts undisturbed.
+    EXPECT_FALSE(oa.crashed);
+    EXPECT_EQ(oa.code, 0) << oa.out.substr(0, 4000) << oa.err;
+    for (const char* table : {"Cli", "Prod", "RelFormProdNutr"})
+        EXPECT_EQ(Rows(a.args[1], table), Rows(origin, table)) << table;
+}
+
+}  // namespace
