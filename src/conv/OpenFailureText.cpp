@@ -44,12 +44,11 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
     return QString::fromUtf8("o Firebird não conseguiu abri-lo (%1)").arg(lines.join(QLatin1String("; ")));
 }
 
-QString CheckDatabaseFile(const QString& role, const QString& file, bool readOnlyWillDo) {
+QString CheckDatabaseFile(const QString& role, const QString& file, bool headerOnly) {
     if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o banco de dados %1.").arg(role);
     const std::string name = QFile::encodeName(file).toStdString();
-    const bool onlyRead = readOnlyWillDo && ::access(name.c_str(), F_OK) == 0 && ::access(name.c_str(), W_OK) != 0;
-    const dbx::TOpenCheck check = onlyRead ? dbx::CheckDatabaseHeader(name)
-                                           : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
+    const dbx::TOpenCheck check = headerOnly ? dbx::CheckDatabaseHeader(name)
+                                             : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
     if (check.Problem == dbx::TOpenProblem::None) return QString();
     return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser aberto: %3.")
         .arg(role, QDir::toNativeSeparators(file), OpenFailureText(check));

@@ -19,8 +19,8 @@ struct TOpenCheck {
 TOpenCheck CheckDatabaseOpens(const std::string& file, const std::string& user, const std::string& password);
 
 // Reads only the file's header page: whether it is a database of the on-disk
-// structure this engine opens. For a file that is only read (the structure
-// database of an installation, which the run copies rather than opens).
+// structure this engine opens. For a file that is only copied, never opened
+// here (the structure database).
 TOpenCheck CheckDatabaseHeader(const std::string& file);
 
 }  // namespace dbx
