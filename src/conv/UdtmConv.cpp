@@ -2,6 +2,7 @@
 
 #include "conv/UfrmMain.h"
 #include "dbx/Login.h"
+#include "dbx/RowKey.h"
 
 TdtmConv* dtmConv = nullptr;
 
@@ -55,7 +56,8 @@ void TdtmConv::sqlConnDestinoBeforeConnect(dbx::TSQLConnection* Sender) {
 
 void TdtmConv::sdDestinoReconcileError(dbx::TSimpleDataSet* DataSet, dbx::EReconcileError& E, dbx::TUpdateKind,
                                        dbx::TReconcileAction& Action) {
-    frmMain->MsgErro(E, QString());
+    // The refused row is the dataset's current one: the note names it by its key.
+    frmMain->MsgErro(E, QString::fromStdString(dbx::RowKeyNote(*DataSet, DataSet->KeyFieldNames())));
     frmMain->Conta.RowRefusedAtApply(DataSet->ApplyingRow(), E.Message());
     Action = dbx::TReconcileAction::raCancel;
 }

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "conv/OpenFailureText.h"
 #include "conv/UfrmMain.h"
 #include "lib/Dialogs.h"
 #include "lib/FilenameEdit.h"
@@ -16,6 +17,21 @@ bool TfrmMain::Verificar() {
     if (destino.exists() && !destino.isDir()) {
         Dialogs::MessageDlgWarning(QString::fromUtf8("O arquivo de destino deve ser um arquivo novo."));
         return false;
+    }
+    // Every file the run needs is tried before anything is created: a folder
+    // that cannot take the destination, a structure or origin that does not
+    // open is told once, in words, and the window stays ready.
+    const std::function<QString()> checks[] = {
+        [this] { return CheckDestinationFolder(edtDestino->FileName()); },
+        [this] { return CheckDatabaseFile(QString::fromUtf8("de estrutura"), edtEstr->FileName(), true); },
+        [this] { return CheckDatabaseFile(QString::fromUtf8("de origem"), edtOrigem->FileName()); },
+    };
+    for (const auto& check : checks) {
+        const QString aviso = check();
+        if (!aviso.isEmpty()) {
+            Dialogs::MessageDlgWarning(aviso);
+            return false;
+        }
     }
     return true;
 }

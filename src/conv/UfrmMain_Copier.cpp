@@ -11,6 +11,7 @@
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
 #include "conv/WhileAnswering.h"
+#include "dbx/RowKey.h"
 #include "lib/DBMisc.h"
 
 using namespace dbx;
@@ -42,6 +43,20 @@ void ResolveFields(const std::string& campos, const TDataSet& ds, std::vector<TF
         b = e + 1;
     }
 }
+// One warning per column of a type the data layer does not handle, on either
+// side: the column is left out and the rest of the table is copied.
+std::vector<std::string> SkippedColumnNotes(const TDataSet& orig, const TDataSet& dest) {
+    std::vector<std::string> notes, seen;
+    for (const TDataSet* ds : {&orig, &dest})
+        for (const TDataSet::TSkippedColumn& c : ds->SkippedColumns()) {
+            if (std::find(seen.begin(), seen.end(), c.Column) != seen.end()) continue;
+            seen.push_back(c.Column);
+            notes.push_back("Coluna " + c.Table + "." + c.Column + " do tipo " + c.Type +
+                            " não é suportada: fica fora da cópia");
+        }
+    return notes;
+}
+
 void SetRecordLabel(QLabel* lbl, int RecNo, int rc) { lbl->setText(QString::asprintf("Registro: %d/%d", RecNo, rc)); }
 
 // Table mode: opening reads the table by name, applying writes into it.
@@ -103,6 +118,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             jaRelatada = true;
             throw;
         }
+        for (const std::string& nota : SkippedColumnNotes(qryOrigem, *sdDest)) MsgAviso(EDatabaseError(nota), QString());
         const std::string campos = GetSameFieldNames(qryOrigem, *sdDest, ReadOnlyFields);
         // A maximum of 0 would turn the bar into a busy indicator.
         pbReg->setMaximum(std::max(rc, 1));
@@ -124,7 +140,8 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
                 try {
                     lstFldDest[i]->AssignValue(*lstFldOrig[i], valor);
                 } catch (const Exception& E) {
-                    MsgErro(E, QString::fromStdString("[" + lstFldDest[i]->FieldName() + "]"));
+                    MsgErro(E, QString::fromStdString("[" + lstFldDest[i]->FieldName() + "] " +
+                                                      RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
                     Conta.ValueLost(i, E.Message());
                 }
             }
@@ -133,7 +150,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
                 sdDest->Post();
                 Conta.RowPosted();
             } catch (const Exception& E) {
-                MsgCheck(E, QString());
+                MsgCheck(E, QString::fromStdString(RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
                 Conta.RowRefused(E.Message());
                 sdDest->Cancel();
             }

@@ -69,8 +69,10 @@ void TfrmMain::MsgAviso(const Exception& E, const QString& obs) {
 
 void TfrmMain::MsgCheck(const Exception& E, const QString& obs) {
     // SQL code -204: a name the database does not define, such as a table the
-    // origin lacks. Only the message is searched, as the driver gives it.
-    if (dynamic_cast<const dbx::TDBXError*>(&E) && E.Message().find("-204") != std::string::npos)
+    // origin lacks. Decided by the engine's own code of the failure: a "-204"
+    // elsewhere in the text (a folder "backup-2041" in a path) says nothing.
+    const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
+    if (engine && engine->SQLCode() == -204)
         MsgAviso(E, obs);
     else
         MsgErro(E, obs);

@@ -2,9 +2,12 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Win1252.h"
+#include "dbx/Handles.h"
 #include "dbx/TDBXError.h"
 
 namespace dbx {
@@ -59,12 +62,74 @@ void RaiseEngine(const Firebird::FbException& e) {
     throw TDBXError(msg, code);
 }
 
-Firebird::ITransaction* StartTransaction(Firebird::IAttachment* att) {
+TransactionHandle StartTransaction(Firebird::IAttachment* att) {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                         isc_tpb_rec_version, isc_tpb_wait};
     return Guarded([&] {
         Status st;
-        return att->startTransaction(&st, sizeof tpb, tpb);
+        return TransactionHandle(att->startTransaction(&st, sizeof tpb, tpb));
+    });
+}
+
+namespace {
+enum : unsigned { csNone = 0, csOctets = 1, csAscii = 2, csUnicodeFss = 3, csUtf8 = 4, csWin1252 = 53 };
+
+bool EightBit(unsigned cs) { return cs == csNone || cs == csOctets || cs == csAscii || cs == csWin1252; }
+
+// Bytes per character of the engine's multi-byte sets; 1 for the others.
+unsigned BytesPerChar(unsigned cs) {
+    switch (cs) {
+        case csUtf8: case 69 /* GB18030 */: return 4;
+        case csUnicodeFss: return 3;
+        case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2;  // SJIS, EUCJ, KSC, BIG5, GB2312, GBK, CP943C
+        default: return 1;
+    }
+}
+}  // namespace
+
+bool HoldsUtf8(const TColumnInfo& c) {
+    if (c.SqlType == SQL_TEXT || c.SqlType == SQL_VARYING) return c.CharSet == csUtf8 || c.CharSet == csUnicodeFss;
+    if (c.SqlType == SQL_BLOB && c.SubType == 1) return !EightBit(c.CharSet);
+    return false;
+}
+
+bool BlobNeedsUtf8(const TColumnInfo& c) {
+    return c.SqlType == SQL_BLOB && c.SubType == 1 && !EightBit(c.CharSet) && c.CharSet != csUtf8 &&
+           c.CharSet != csUnicodeFss;
+}
+
+std::vector<unsigned char> Utf8BlobParams(unsigned fromCharSet) {
+    return {isc_bpb_version1,
+            isc_bpb_source_type, 1, 1,
+            isc_bpb_source_interp, 1, static_cast<unsigned char>(fromCharSet),
+            isc_bpb_target_type, 1, 1,
+            isc_bpb_target_interp, 1, csUtf8};
+}
+
+MetadataHandle TextsReadable(Firebird::IMessageMetadata* meta) {
+    return Guarded([&] {
+        Status st;
+        const unsigned n = meta->getCount(&st);
+        auto converted = [&](unsigned i) {
+            const unsigned t = meta->getType(&st, i);
+            const unsigned cs = meta->getCharSet(&st, i);
+            return (t == SQL_TEXT || t == SQL_VARYING) && !EightBit(cs) && cs != csUtf8;
+        };
+        bool any = false;
+        for (unsigned i = 0; i < n && !any; ++i) any = converted(i);
+        if (!any) {
+            meta->addRef();
+            return MetadataHandle(meta);
+        }
+        Owned<Firebird::IMetadataBuilder> b(meta->getBuilder(&st));
+        for (unsigned i = 0; i < n; ++i) {
+            if (!converted(i)) continue;
+            const unsigned chars = meta->getLength(&st, i) / BytesPerChar(meta->getCharSet(&st, i));
+            const unsigned limit = meta->getType(&st, i) == SQL_VARYING ? 32765u : 32767u;
+            b->setCharSet(&st, i, csUtf8);
+            b->setLength(&st, i, std::min(chars * 4, limit));
+        }
+        return MetadataHandle(b->getMetadata(&st));
     });
 }
 
@@ -72,52 +137,8 @@ unsigned SlotSize(unsigned sqlType, unsigned length) {
     return sqlType == SQL_VARYING ? length + 2 : length;
 }
 
-namespace {
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-bool IsUtf8(const std::string& s) {
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (more < 0) return false;
-        if (i + static_cast<size_t>(more) >= n && more > 0) return false;
-        for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) >> 6) != 2) return false;
-        i += static_cast<size_t>(more) + 1;
-    }
-    return true;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-}  // namespace
-
 std::string ToUtf8(const std::string& bytes) {
-    if (IsUtf8(bytes)) return bytes;
-    std::string out;
-    out.reserve(bytes.size() + 16);
-    for (char ch : bytes) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        char32_t cp = c;
-        if (c >= 0x80 && c < 0xA0) cp = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : U'?';
-        AppendUtf8(out, cp);
-    }
-    return out;
+    return base::IsUtf8(bytes) ? bytes : base::Win1252ToUtf8(bytes);
 }
 
 }  // namespace dbx
@@ -132,6 +153,7 @@ std::vector<TColumnInfo> ReadColumns(Firebird::IMessageMetadata* meta) {
         for (unsigned i = 0; i < n; ++i) {
             TColumnInfo c;
             c.Name = meta->getAlias(&st, i);
+            c.Relation = meta->getRelation(&st, i);
             c.SqlType = meta->getType(&st, i);
             c.SubType = meta->getSubType(&st, i);
             c.Length = meta->getLength(&st, i);

@@ -37,17 +37,6 @@ auto Guarded(F&& f) -> decltype(f()) {
     }
 }
 
-struct AttachmentImpl {
-    Firebird::IAttachment* att = nullptr;
-};
-
-struct TransactionImpl {
-    Firebird::ITransaction* tra = nullptr;
-};
-
-// Read committed, record versions, waiting on locks, read-write.
-Firebird::ITransaction* StartTransaction(Firebird::IAttachment* att);
-
 // Bytes of a value's slot in a message buffer.
 unsigned SlotSize(unsigned sqlType, unsigned length);
 
@@ -61,6 +50,16 @@ std::string ToUtf8(const std::string& bytes);
 #include "dbx/TField.h"
 
 namespace dbx {
+// Character sets: texts of NONE, OCTETS, ASCII and WIN1252 columns are read and
+// written as they are stored (8-bit, Windows-1252 in practice); the engine is
+// asked for texts of every other set in UTF-8, so that every character reaches
+// the program whatever the database's sets.
+// Whether a column's value bytes are UTF-8 (as opposed to 8-bit).
+bool HoldsUtf8(const TColumnInfo& c);
+// Whether a text blob of this column must be read through the engine's conversion to UTF-8.
+bool BlobNeedsUtf8(const TColumnInfo& c);
+// The buffer parameters that ask for that conversion.
+std::vector<unsigned char> Utf8BlobParams(unsigned fromCharSet);
 // The columns of a message, named by their alias, with their buffer offsets.
 std::vector<TColumnInfo> ReadColumns(Firebird::IMessageMetadata* meta);
 }  // namespace dbx

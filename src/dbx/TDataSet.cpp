@@ -34,6 +34,7 @@ TField* TDataSet::FieldByName(const std::string& name) const {
 
 void TDataSet::CreateFields(const std::vector<TColumnInfo>& columns) {
     FFields.clear();
+    FSkipped.clear();
     FFields.reserve(columns.size());
     for (const TColumnInfo& c : columns) {
         std::unique_ptr<TField> f;
@@ -64,13 +65,25 @@ void TDataSet::CreateFields(const std::vector<TColumnInfo>& columns) {
                 else f = std::make_unique<TBlobField>(this, c);
                 break;
             default:
-                throw EDatabaseError("Field '" + c.Name + "' is of an unsupported type (" +
-                                     std::to_string(c.SqlType) + ")");
+                FSkipped.push_back({c.Relation, c.Name, EngineTypeName(c.SqlType)});
+                continue;
         }
         FFields.push_back(std::move(f));
     }
 }
 
-void TDataSet::DestroyFields() { FFields.clear(); }
+void TDataSet::DestroyFields() {
+    FFields.clear();
+    FSkipped.clear();
+}
+
+std::string EngineTypeName(unsigned sqlType) {
+    switch (sqlType) {
+        case SQL_ARRAY: return "ARRAY";
+        case SQL_QUAD: return "QUAD";
+        case SQL_NULL: return "NULL";
+        default: return "tipo " + std::to_string(sqlType);
+    }
+}
 
 }  // namespace dbx

@@ -31,6 +31,13 @@ public:
     // Fails with EDatabaseError "Field 'X' not found" when there is no such field.
     TField* FieldByName(const std::string& name) const;
 
+    // Columns of a type this layer does not handle: they get no field, so
+    // nothing reads or writes them; the rest of the row works as usual.
+    struct TSkippedColumn {
+        std::string Table, Column, Type;
+    };
+    const std::vector<TSkippedColumn>& SkippedColumns() const { return FSkipped; }
+
     // Row storage the fields read and write; see TField.
     virtual uint8_t* ActiveBuffer() = 0;
     virtual void ReadBlob(const TField& f, std::string& out) = 0;
@@ -47,7 +54,11 @@ protected:
     bool FActive = false;
     bool FEof = true;
     std::vector<std::unique_ptr<TField>> FFields;
+    std::vector<TSkippedColumn> FSkipped;
 };
+
+// The engine's name of a column type ("ARRAY"), for the columns left out.
+std::string EngineTypeName(unsigned sqlType);
 
 // Names compare as the user's locale does, without regard to letter case.
 bool SameText(const std::string& a, const std::string& b);

@@ -9,6 +9,7 @@
 
 #include "dbx/Engine.h"
 #include "dbx/TDataSet.h"
+#include "dbx/TextValue.h"
 #include "lib/Misc.h"
 
 namespace dbx {
@@ -28,10 +29,21 @@ std::string Trimmed(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-// Exact decimal text ("-12345678901234.5678") as an integer at the given scale;
-// false when the text is no number or does not fit.
+// People type the decimal separator as a comma: a text with one comma and no
+// point reads with the comma as the point. Anything else with a comma (a
+// thousands separator, two commas) stays no number: guessing would change values.
+std::string WithDecimalPoint(const std::string& text) {
+    std::string s = Trimmed(text);
+    const size_t comma = s.find(',');
+    if (comma != std::string::npos && s.find(',', comma + 1) == std::string::npos && s.find('.') == std::string::npos)
+        s[comma] = '.';
+    return s;
+}
+
+// Exact decimal text ("-12345678901234.5678", or with a decimal comma) as an
+// integer at the given scale; false when the text is no number or does not fit.
 bool ParseScaled(const std::string& text, int scale, int64_t& out) {
-    const std::string s = Trimmed(text);
+    const std::string s = WithDecimalPoint(text);
     size_t i = 0;
     bool neg = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
@@ -67,7 +79,7 @@ bool ParseScaled(const std::string& text, int scale, int64_t& out) {
 }
 
 bool ParseDouble(const std::string& text, double& out) {
-    const std::string s = Trimmed(text);
+    const std::string s = WithDecimalPoint(text);
     if (s.empty()) return false;
     const char* b = s.data();
     if (*b == '+') ++b;
@@ -163,7 +175,7 @@ Variant TField::AsVariant() const {
 void TField::AssignValue(const TField& src, Variant& scratch) {
     const TColumnInfo& s = src.FInfo;
     if (s.SqlType == FInfo.SqlType && s.Length == FInfo.Length && s.Scale == FInfo.Scale &&
-        s.SqlType != SQL_BLOB) {
+        s.SqlType != SQL_BLOB && HoldsUtf8(s) == HoldsUtf8(FInfo)) {
         FDataSet->CheckEditable();
         if (src.IsNull()) {
             Clear();
@@ -184,7 +196,7 @@ void TField::AssignValue(const TField& src, Variant& scratch) {
 }
 
 void TField::ConvertFail(const Variant& v) const {
-    throw EConvertError("'" + ToUtf8(v.ToString()) + "' is not a valid value for field '" + FInfo.Name +
+    throw EConvertError(QuotedValue(v) + " is not a valid value for field '" + FInfo.Name +
                         "' of type " + ClassName());
 }
 
@@ -216,7 +228,7 @@ int64_t TField::AsLargeInt() const {
         case VarKind::String: {
             int64_t r;
             if (!ParseScaled(v.StrValue(), 0, r))
-                throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid integer value");
+                throw EConvertError(QuotedValue(v) + " is not a valid integer value");
             return r;
         }
         default: ConvertFail(v);
@@ -239,7 +251,7 @@ double TField::AsFloat() const {
         case VarKind::String: {
             double d;
             if (!ParseDouble(v.StrValue(), d))
-                throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid floating point value");
+                throw EConvertError(QuotedValue(v) + " is not a valid floating point value");
             return d;
         }
         default: ConvertFail(v);
@@ -256,26 +268,28 @@ void TStringField::GetValue(Variant& out) const {
     if (FInfo.SqlType == SQL_VARYING) {
         uint16_t len;
         std::memcpy(&len, p, 2);
-        out.SetStr(reinterpret_cast<const char*>(p + 2), len);
+        out.SetStr(reinterpret_cast<const char*>(p + 2), len, false, HoldsUtf8(FInfo));
     } else {
-        out.SetStr(reinterpret_cast<const char*>(p), FInfo.Length);
+        out.SetStr(reinterpret_cast<const char*>(p), FInfo.Length, false, HoldsUtf8(FInfo));
     }
 }
 
 void TStringField::SetAsVariant(const Variant& v) {
     FDataSet->CheckEditable();
     if (v.IsNull()) return Clear();
-    thread_local std::string text;
+    thread_local std::string text, bad;
     const std::string* s = &v.StrValue();
     if (v.Kind() != VarKind::String && v.Kind() != VarKind::Bytes) {
         text = v.ToString();
         s = &text;
+    } else if (!TextForColumn(FInfo, v, s, text, bad)) {
+        FailNotInCodePage(FInfo.Name, v, bad);
     }
     size_t n = s->size();
     // A fixed-length value may arrive padded; its blanks are not content.
     while (n > FInfo.Length && (*s)[n - 1] == ' ') --n;
     if (n > FInfo.Length)
-        throw ERangeError("Value '" + ToUtf8(*s) + "' is too long for field '" + FInfo.Name + "' (at most " +
+        throw ERangeError("Value " + QuotedValue(v) + " is too long for field '" + FInfo.Name + "' (at most " +
                           std::to_string(FInfo.Length) + " characters)");
     uint8_t* p = Data();
     if (FInfo.SqlType == SQL_VARYING) {
@@ -312,11 +326,11 @@ int64_t ToInteger(const TField& f, const Variant& v, int64_t lo, int64_t hi) {
         case VarKind::String:
         case VarKind::Bytes:
             if (!ParseScaled(v.StrValue(), 0, r))
-                throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid integer value for field '" +
+                throw EConvertError(QuotedValue(v) + " is not a valid integer value for field '" +
                                     f.FieldName() + "'");
             break;
         default:
-            throw EConvertError("'" + v.ToString() + "' is not a valid integer value for field '" +
+            throw EConvertError(QuotedValue(v) + " is not a valid integer value for field '" +
                                 f.FieldName() + "'");
     }
     if (r < lo || r > hi)
@@ -397,7 +411,7 @@ void TFloatField::SetAsVariant(const Variant& v) {
         case VarKind::String:
         case VarKind::Bytes:
             if (!ParseDouble(v.StrValue(), d))
-                throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid floating point value for field '" +
+                throw EConvertError(QuotedValue(v) + " is not a valid floating point value for field '" +
                                     FInfo.Name + "'");
             break;
         default: ConvertFail(v);
@@ -432,16 +446,21 @@ void TFMTBCDField::SetAsVariant(const Variant& v) {
     switch (v.Kind()) {
         case VarKind::Integer: r = Rescale(v.IntValue(), v.Scale(), scale, overflow); break;
         case VarKind::Double: {
-            const long double x = static_cast<long double>(v.DblValue()) * Pow10(scale);
-            if (!std::isfinite(v.DblValue()) || std::fabs(x) >= 9.2e18L) overflow = true;
-            else r = std::llroundl(x);
+            // Checked against the scaled 64-bit integer itself: the long double holds
+            // every double times a power of ten up to 10^18 closely enough, and its
+            // rounded value must lie in the integer's range, no margin below it.
+            const long double x = std::roundl(static_cast<long double>(v.DblValue()) * Pow10(scale));
+            if (!std::isfinite(v.DblValue()) || x >= 9223372036854775808.0L || x < -9223372036854775808.0L)
+                overflow = true;
+            else
+                r = static_cast<int64_t>(x);
             break;
         }
         case VarKind::Boolean: r = (v.BoolValue() ? 1 : 0) * Pow10(scale); break;
         case VarKind::String:
         case VarKind::Bytes:
             if (!ParseScaled(v.StrValue(), scale, r))
-                throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid number for field '" +
+                throw EConvertError(QuotedValue(v) + " is not a valid number for field '" +
                                     FInfo.Name + "'");
             break;
         default: ConvertFail(v);
@@ -476,7 +495,7 @@ void TDateField::SetAsVariant(const Variant& v) {
         size_t pos = 0;
         const std::string s = Trimmed(v.StrValue());
         if (!ParseDate(s, pos, d) || !AtEnd(s, pos))
-            throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid date for field '" + FInfo.Name + "'");
+            throw EConvertError(QuotedValue(v) + " is not a valid date for field '" + FInfo.Name + "'");
     } else {
         ConvertFail(v);
     }
@@ -501,7 +520,7 @@ void TTimeField::SetAsVariant(const Variant& v) {
         size_t pos = 0;
         const std::string s = Trimmed(v.StrValue());
         if (!ParseTime(s, pos, t) || !AtEnd(s, pos))
-            throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid time for field '" + FInfo.Name + "'");
+            throw EConvertError(QuotedValue(v) + " is not a valid time for field '" + FInfo.Name + "'");
     } else {
         ConvertFail(v);
     }
@@ -534,7 +553,7 @@ void TSQLTimeStampField::SetAsVariant(const Variant& v) {
             ok = ParseTime(s, pos, ts.time);
         }
         if (!ok || !AtEnd(s, pos))
-            throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid date and time for field '" +
+            throw EConvertError(QuotedValue(v) + " is not a valid date and time for field '" +
                                 FInfo.Name + "'");
     } else {
         ConvertFail(v);
@@ -564,7 +583,7 @@ void TBooleanField::SetAsVariant(const Variant& v) {
             for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             if (s == "TRUE" || s == "T" || s == "1") b = true;
             else if (s == "FALSE" || s == "F" || s == "0") b = false;
-            else throw EConvertError("'" + ToUtf8(v.StrValue()) + "' is not a valid boolean value for field '" +
+            else throw EConvertError(QuotedValue(v) + " is not a valid boolean value for field '" +
                                      FInfo.Name + "'");
             break;
         }
@@ -580,14 +599,17 @@ void TBlobField::GetValue(Variant& out) const {
     if (IsNull()) return out.Clear();
     thread_local std::string buf;
     FDataSet->ReadBlob(*this, buf);
-    out.SetStr(buf.data(), buf.size(), FInfo.SubType != 1);
+    out.SetStr(buf.data(), buf.size(), FInfo.SubType != 1, HoldsUtf8(FInfo));
 }
 
 void TBlobField::SetAsVariant(const Variant& v) {
     FDataSet->CheckEditable();
     if (v.IsNull()) return Clear();
     if (v.Kind() == VarKind::String || v.Kind() == VarKind::Bytes) {
-        FDataSet->WriteBlob(*this, v.StrValue().data(), v.StrValue().size());
+        thread_local std::string text, bad;
+        const std::string* s = &v.StrValue();
+        if (FInfo.SubType == 1 && !TextForColumn(FInfo, v, s, text, bad)) FailNotInCodePage(FInfo.Name, v, bad);
+        FDataSet->WriteBlob(*this, s->data(), s->size());
     } else {
         const std::string s = v.ToString();
         FDataSet->WriteBlob(*this, s.data(), s.size());

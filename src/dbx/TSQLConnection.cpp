@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "dbx/Engine.h"
+#include "dbx/Handles.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TDataSet.h"
 
@@ -15,16 +16,8 @@ TDBXTransaction::TDBXTransaction(TSQLConnection* owner)
     : FOwner(owner), FImpl(std::make_unique<TransactionImpl>()) {}
 
 TDBXTransaction::~TDBXTransaction() {
-    if (FImpl->tra) {
-        // A handle dropped without commit: undo its work rather than leave it open.
-        try {
-            Status st;
-            FImpl->tra->rollback(&st);
-        } catch (const Firebird::FbException&) {
-            FImpl->tra->release();
-        }
-        FImpl->tra = nullptr;
-    }
+    // A handle dropped without commit: its owner undoes its work rather than leave it open.
+    FImpl->tra.reset();
     if (FOwner && FOwner->FActive == this) FOwner->FActive = nullptr;
 }
 
@@ -37,7 +30,7 @@ TSQLConnection::~TSQLConnection() {
     }
 }
 
-bool TSQLConnection::Connected() const { return FAtt->att != nullptr; }
+bool TSQLConnection::Connected() const { return static_cast<bool>(FAtt->att); }
 
 void TSQLConnection::Open() {
     if (Connected()) return;
@@ -47,22 +40,14 @@ void TSQLConnection::Open() {
     const std::string password = Params.Values("Password");
     FAtt->att = Guarded([&] {
         Status st;
-        Firebird::IXpbBuilder* dpb =
-            Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        try {
-            if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
-            if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
-            // Optional page cache of this attachment only; the file keeps its own setting.
-            const std::string buffers = Params.Values("PageBuffers");
-            if (!buffers.empty()) dpb->insertInt(&st, isc_dpb_num_buffers, std::atoi(buffers.c_str()));
-            Firebird::IAttachment* att = Fb::Provider()->attachDatabase(
-                &st, database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-            dpb->dispose();
-            return att;
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
+        Owned<Firebird::IXpbBuilder> dpb(Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
+        if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
+        // Optional page cache of this attachment only; the file keeps its own setting.
+        const std::string buffers = Params.Values("PageBuffers");
+        if (!buffers.empty()) dpb->insertInt(&st, isc_dpb_num_buffers, std::atoi(buffers.c_str()));
+        return AttachmentHandle(Fb::Provider()->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st),
+                                                               dpb->getBuffer(&st)));
     });
 }
 
@@ -84,25 +69,11 @@ void TSQLConnection::Close() {
         }
     }
     FClients.clear();
-    if (FActive && FActive->FImpl->tra) {
-        try {
-            Status st;
-            FActive->FImpl->tra->rollback(&st);
-        } catch (const Firebird::FbException&) {
-            FActive->FImpl->tra->release();
-        }
-        FActive->FImpl->tra = nullptr;
-    }
+    if (FActive) FActive->FImpl->tra.reset();
     FActive = nullptr;
-    Firebird::IAttachment* att = FAtt->att;
-    FAtt->att = nullptr;
-    try {
-        Status st;
-        att->detach(&st);
-    } catch (const Firebird::FbException& e) {
-        att->release();
-        RaiseEngine(e);
-    }
+    // A detach that fails still lets the handle go: the connection is closed either way.
+    AttachmentHandle att = std::move(FAtt->att);
+    Guarded([&] { Detach(att); });
 }
 
 AttachmentImpl& TSQLConnection::Attachment() {
@@ -115,81 +86,46 @@ TransactionImpl* TSQLConnection::ActiveTransaction() const {
 }
 
 int TSQLConnection::ExecuteDirect(const std::string& sql) {
-    Firebird::IAttachment* att = Attachment().att;
+    Firebird::IAttachment* att = Attachment().att.get();
     TransactionImpl* active = ActiveTransaction();
-    Firebird::ITransaction* tra = active ? active->tra : StartTransaction(att);
+    TransactionHandle own = active ? TransactionHandle() : StartTransaction(att);
+    Firebird::ITransaction* tra = active ? active->tra.get() : own.get();
+    // Every handle has its owner: a failure anywhere frees the statement and
+    // rolls back a transaction begun here.
     return Guarded([&] {
-        Firebird::IStatement* stmt = nullptr;
-        try {
-            Status st;
-            stmt = att->prepare(&st, tra, 0, sql.c_str(), 3, 0);
-            Firebird::IMessageMetadata* out = stmt->getOutputMetadata(&st);
-            std::vector<unsigned char> outBuf(out->getMessageLength(&st));
-            stmt->execute(&st, tra, nullptr, nullptr, out, outBuf.data());
-            out->release();
-            int affected = static_cast<int>(stmt->getAffectedRecords(&st));
-            stmt->free(&st);
-            stmt = nullptr;
-            if (!active) tra->commit(&st);
-            return affected;
-        } catch (const Firebird::FbException&) {
-            if (stmt) stmt->release();
-            if (!active) {
-                try {
-                    Status st2;
-                    tra->rollback(&st2);
-                } catch (const Firebird::FbException&) {
-                    tra->release();
-                }
-            }
-            throw;
-        }
+        Status st;
+        StatementHandle stmt(att->prepare(&st, tra, 0, sql.c_str(), 3, 0));
+        MetadataHandle out(stmt->getOutputMetadata(&st));
+        std::vector<unsigned char> outBuf(out->getMessageLength(&st));
+        stmt->execute(&st, tra, nullptr, nullptr, out.get(), outBuf.data());
+        const int affected = static_cast<int>(stmt->getAffectedRecords(&st));
+        Free(stmt);
+        if (own) Commit(own);
+        return affected;
     });
 }
 
 TDBXTransaction* TSQLConnection::BeginTransaction() {
-    Firebird::IAttachment* att = Attachment().att;
-    auto* t = new TDBXTransaction(this);
-    try {
-        t->FImpl->tra = StartTransaction(att);
-    } catch (...) {
-        delete t;
-        throw;
-    }
-    FActive = t;
-    return t;
+    Firebird::IAttachment* att = Attachment().att.get();
+    auto t = std::unique_ptr<TDBXTransaction>(new TDBXTransaction(this));
+    t->FImpl->tra = StartTransaction(att);
+    FActive = t.get();
+    return t.release();
 }
 
 void TSQLConnection::CommitFreeAndNil(TDBXTransaction*& t) {
     if (!t) return;
-    if (t->FImpl->tra) {
-        Guarded([&] {
-            Status st;
-            t->FImpl->tra->commit(&st);
-        });
-        t->FImpl->tra = nullptr;
-    }
+    // A failed commit keeps the handle with its owner, which rolls it back when freed.
+    Guarded([&] { Commit(t->FImpl->tra); });
     delete t;
     t = nullptr;
 }
 
 void TSQLConnection::RollbackFreeAndNil(TDBXTransaction*& t) {
     if (!t) return;
-    if (t->FImpl->tra) {
-        Firebird::ITransaction* tra = t->FImpl->tra;
-        t->FImpl->tra = nullptr;
-        try {
-            Status st;
-            tra->rollback(&st);
-        } catch (const Firebird::FbException& e) {
-            tra->release();
-            delete t;
-            t = nullptr;
-            RaiseEngine(e);
-        }
-    }
-    delete t;
+    std::unique_ptr<TDBXTransaction> owner(t);
     t = nullptr;
+    Guarded([&] { Rollback(owner->FImpl->tra); });
 }
 
 }  // namespace dbx

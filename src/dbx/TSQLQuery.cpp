@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dbx/Engine.h"
+#include "dbx/Handles.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TSQLConnection.h"
 #include "lib/Misc.h"
@@ -11,32 +12,27 @@ namespace dbx {
 
 struct CursorImpl {
     Firebird::IAttachment* att = nullptr;
-    Firebird::ITransaction* tra = nullptr;
-    bool ownTra = false;  // begun for this query alone, committed at Close
-    Firebird::IStatement* stmt = nullptr;
-    Firebird::IResultSet* rs = nullptr;
-    Firebird::IMessageMetadata* meta = nullptr;
+    Firebird::ITransaction* tra = nullptr;  // the connection's, or ownTra
+    TransactionHandle ownTra;               // begun for this query alone, committed at Close
+    StatementHandle stmt;
+    ResultSetHandle rs;
+    MetadataHandle meta;
     std::vector<uint8_t> buf;
 
     // Releases every handle; an own transaction is committed (or rolled back
     // when that fails). Never throws.
     void Release() {
-        Status st;
-        try { if (rs) rs->close(&st); } catch (const Firebird::FbException&) { rs->release(); }
-        rs = nullptr;
-        try { if (stmt) stmt->free(&st); } catch (const Firebird::FbException&) { stmt->release(); }
-        stmt = nullptr;
-        if (meta) meta->release();
-        meta = nullptr;
-        if (ownTra && tra) {
+        rs.reset();
+        stmt.reset();
+        meta.reset();
+        if (ownTra) {
             try {
-                tra->commit(&st);
-            } catch (const Firebird::FbException&) {
-                try { tra->rollback(&st); } catch (const Firebird::FbException&) { tra->release(); }
+                Commit(ownTra);
+            } catch (...) {
             }
+            ownTra.reset();
         }
         tra = nullptr;
-        ownTra = false;
     }
 };
 
@@ -56,21 +52,22 @@ void TSQLQuery::Open() {
     if (FActive) return;
     if (!SQLConnection) throw EDatabaseError("Missing SQLConnection");
     CursorImpl& c = *FCursor;
-    c.att = SQLConnection->Attachment().att;
+    c.att = SQLConnection->Attachment().att.get();
     TransactionImpl* active = SQLConnection->ActiveTransaction();
-    c.ownTra = active == nullptr;
-    c.tra = active ? active->tra : StartTransaction(c.att);
+    if (!active) c.ownTra = StartTransaction(c.att);
+    c.tra = active ? active->tra.get() : c.ownTra.get();
     try {
         Guarded([&] {
             Status st;
-            c.stmt = c.att->prepare(&st, c.tra, 0, FSQL.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            c.stmt.reset(c.att->prepare(&st, c.tra, 0, FSQL.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
             if (!(c.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR))
                 throw EDatabaseError("The statement returns no rows: " + FSQL);
-            c.meta = c.stmt->getOutputMetadata(&st);
+            MetadataHandle described(c.stmt->getOutputMetadata(&st));
+            c.meta = TextsReadable(described.get());
             c.buf.assign(c.meta->getMessageLength(&st), 0);
-            c.rs = c.stmt->openCursor(&st, c.tra, nullptr, nullptr, c.meta, 0);
+            c.rs.reset(c.stmt->openCursor(&st, c.tra, nullptr, nullptr, c.meta.get(), 0));
         });
-        CreateFields(ReadColumns(c.meta));
+        CreateFields(ReadColumns(c.meta.get()));
         FActive = true;
         SQLConnection->RegisterClient(this);
         Next();
@@ -118,20 +115,17 @@ void TSQLQuery::ReadBlob(const TField& f, std::string& out) {
     out.clear();
     Guarded([&] {
         Status st;
-        Firebird::IBlob* blob = c.att->openBlob(&st, c.tra, &id, 0, nullptr);
-        try {
-            char chunk[32768];
-            for (;;) {
-                unsigned got = 0;
-                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                if (r == Firebird::IStatus::RESULT_NO_DATA) break;
-                out.append(chunk, got);
-            }
-            blob->close(&st);
-        } catch (...) {
-            blob->release();
-            throw;
+        const std::vector<unsigned char> bpb =
+            BlobNeedsUtf8(f.Info()) ? Utf8BlobParams(f.Info().CharSet) : std::vector<unsigned char>();
+        BlobHandle blob(c.att->openBlob(&st, c.tra, &id, static_cast<unsigned>(bpb.size()), bpb.data()));
+        char chunk[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            if (r == Firebird::IStatus::RESULT_NO_DATA) break;
+            out.append(chunk, got);
         }
+        dbx::Close(blob);
     });
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "dbx/Engine.h"
+#include "dbx/Handles.h"
+#include "dbx/TableCatalog.h"
 #include "dbx/TSQLConnection.h"
 #include "lib/Misc.h"
 
@@ -13,8 +15,8 @@ namespace dbx {
 namespace {
 // One INSERT naming one set of columns, prepared once and reused.
 struct PreparedInsert {
-    Firebird::IStatement* stmt = nullptr;
-    Firebird::IMessageMetadata* meta = nullptr;
+    StatementHandle stmt;
+    MetadataHandle meta;
     std::vector<unsigned> cols;  // column indexes, in order
     std::vector<unsigned> offsets, nullOffsets;
     std::vector<uint8_t> msg;
@@ -32,21 +34,15 @@ std::string QuoteName(const std::string& name) {
 
 struct InsertCache {
     Firebird::IAttachment* att = nullptr;
-    Firebird::IMessageMetadata* rowMeta = nullptr;  // layout of a buffered row
+    MetadataHandle rowMeta;  // layout of a buffered row
     std::vector<TColumnInfo> columns;
     std::string table;
     std::map<std::string, PreparedInsert> byColumns;
     std::string key;  // reused from row to row
 
     void Clear() {
-        Status st;
-        for (auto& [k, p] : byColumns) {
-            try { p.stmt->free(&st); } catch (const Firebird::FbException&) { p.stmt->release(); }
-            p.meta->release();
-        }
         byColumns.clear();
-        if (rowMeta) rowMeta->release();
-        rowMeta = nullptr;
+        rowMeta.reset();
         columns.clear();
         att = nullptr;
     }
@@ -66,27 +62,16 @@ struct InsertCache {
         const std::string sql = "insert into " + table + " (" + names + ") values (" + marks + ")";
         Guarded([&] {
             Status st;
-            Firebird::IMetadataBuilder* b = rowMeta->getBuilder(&st);
-            try {
-                for (unsigned i = static_cast<unsigned>(columns.size()); i-- > 0;)
-                    if (key[i] != '1') b->remove(&st, i);
-                p.meta = b->getMetadata(&st);
-                b->release();
-            } catch (...) {
-                b->release();
-                throw;
-            }
+            Owned<Firebird::IMetadataBuilder> b(rowMeta->getBuilder(&st));
+            for (unsigned i = static_cast<unsigned>(columns.size()); i-- > 0;)
+                if (key[i] != '1') b->remove(&st, i);
+            p.meta.reset(b->getMetadata(&st));
             p.msg.assign(p.meta->getMessageLength(&st), 0);
             for (unsigned j = 0; j < p.cols.size(); ++j) {
                 p.offsets.push_back(p.meta->getOffset(&st, j));
                 p.nullOffsets.push_back(p.meta->getNullOffset(&st, j));
             }
-            try {
-                p.stmt = att->prepare(&st, tra, 0, sql.c_str(), 3, 0);
-            } catch (...) {
-                p.meta->release();
-                throw;
-            }
+            p.stmt.reset(att->prepare(&st, tra, 0, sql.c_str(), 3, 0));
         });
         return byColumns.emplace(key, std::move(p)).first->second;
     }
@@ -119,44 +104,45 @@ void TSimpleDataSet::Open() {
     if (FActive) return;
     if (!Connection) throw EDatabaseError("Missing connection");
     if (FDataSet->CommandText.empty()) throw EDatabaseError("No table or query named");
-    Firebird::IAttachment* att = Connection->Attachment().att;
+    Firebird::IAttachment* att = Connection->Attachment().att.get();
     TransactionImpl* active = Connection->ActiveTransaction();
-    Firebird::ITransaction* tra = active ? active->tra : StartTransaction(att);
+    TransactionHandle own = active ? TransactionHandle() : StartTransaction(att);
+    Firebird::ITransaction* tra = active ? active->tra.get() : own.get();
     const std::string sql = SelectText();
-    Firebird::IStatement* stmt = nullptr;
-    Firebird::IResultSet* rs = nullptr;
     try {
+        TTableCatalog catalog;
         Guarded([&] {
             Status st;
-            stmt = att->prepare(&st, tra, 0, sql.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            StatementHandle stmt(
+                att->prepare(&st, tra, 0, sql.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
             if (!(stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR))
                 throw EDatabaseError("The statement returns no rows: " + sql);
-            FCache->rowMeta = stmt->getOutputMetadata(&st);
+            MetadataHandle described(stmt->getOutputMetadata(&st));
+            FCache->rowMeta = TextsReadable(described.get());
             FRowLength = FCache->rowMeta->getMessageLength(&st);
             FCache->table = FDataSet->CommandType == TSQLCommandType::ctTable
                                 ? FDataSet->CommandText
                                 : std::string(FCache->rowMeta->getRelation(&st, 0));
             // The table's current rows: only counted, as nothing here edits them.
             std::vector<uint8_t> scratch(FRowLength);
-            rs = stmt->openCursor(&st, tra, nullptr, nullptr, FCache->rowMeta, 0);
+            ResultSetHandle rs(stmt->openCursor(&st, tra, nullptr, nullptr, FCache->rowMeta.get(), 0));
             FReadCount = 0;
             while (rs->fetchNext(&st, scratch.data()) == Firebird::IStatus::RESULT_OK) ++FReadCount;
-            rs->close(&st);
-            rs = nullptr;
-            stmt->free(&st);
-            stmt = nullptr;
-            if (!active) tra->commit(&st);
+            dbx::Close(rs);
+            Free(stmt);
         });
+        if (FDataSet->CommandType == TSQLCommandType::ctTable) catalog = ReadTableCatalog(att, tra, FCache->table);
+        if (own) Guarded([&] { Commit(own); });
         FCache->att = att;
-        FCache->columns = ReadColumns(FCache->rowMeta);
+        FCache->columns = ReadColumns(FCache->rowMeta.get());
+        for (TColumnInfo& c : FCache->columns)
+            for (const std::string& d : catalog.WithDefault)
+                if (d == c.Name) c.HasDefault = true;
+        FKeyFields = std::move(catalog.KeyColumns);
         CreateFields(FCache->columns);
     } catch (...) {
-        if (rs) rs->release();
-        if (stmt) stmt->release();
-        if (!active) {
-            try { Status st; tra->rollback(&st); } catch (const Firebird::FbException&) { tra->release(); }
-        }
         FCache->Clear();
+        FKeyFields.clear();
         DestroyFields();
         throw;
     }
@@ -204,8 +190,10 @@ void TSimpleDataSet::Insert() {
 
 void TSimpleDataSet::Post() {
     if (!FInserting) throw EDatabaseError("Dataset not in edit or insert mode");
+    // A column the table fills with its default when the insert leaves it out
+    // (a null is left out) does not need a value here.
     for (const auto& f : FFields)
-        if (f->Required() && f->IsNull()) throw EDatabaseError("Field '" + f->FieldName() + "' must have a value");
+        if (f->Required() && f->IsNull() && !f->Info().HasDefault) throw EDatabaseError("Field '" + f->FieldName() + "' must have a value");
     if (FPending.size() <= static_cast<size_t>(FPendingCount)) FPending.emplace_back();
     Row& slot = FPending[static_cast<size_t>(FPendingCount)];
     slot.data.assign(FEdit.data.begin(), FEdit.data.end());
@@ -252,18 +240,13 @@ void TSimpleDataSet::SendRow(const Row& r, InsertCache& cache, void* transaction
             // The blob is created in the transaction of the insert that refers to it.
             const std::string& value = r.blobs[c.Index];
             ISC_QUAD id;
-            Firebird::IBlob* blob = cache.att->createBlob(&st, tra, &id, 0, nullptr);
-            try {
-                for (size_t done = 0; done < value.size();) {
-                    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(value.size() - done, 32768));
-                    blob->putSegment(&st, chunk, value.data() + done);
-                    done += chunk;
-                }
-                blob->close(&st);
-            } catch (...) {
-                blob->release();
-                throw;
+            BlobHandle blob(cache.att->createBlob(&st, tra, &id, 0, nullptr));
+            for (size_t done = 0; done < value.size();) {
+                const unsigned chunk = static_cast<unsigned>(std::min<size_t>(value.size() - done, 32768));
+                blob->putSegment(&st, chunk, value.data() + done);
+                done += chunk;
             }
+            dbx::Close(blob);
             std::memcpy(dst, &id, sizeof id);
         } else {
             unsigned size = SlotSize(c.SqlType, c.Length);
@@ -275,7 +258,7 @@ void TSimpleDataSet::SendRow(const Row& r, InsertCache& cache, void* transaction
             std::memcpy(dst, r.data.data() + c.Offset, size);
         }
     }
-    p.stmt->execute(&st, tra, p.meta, p.msg.data(), nullptr, nullptr);
+    p.stmt->execute(&st, tra, p.meta.get(), p.msg.data(), nullptr, nullptr);
 }
 
 int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
@@ -283,10 +266,11 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
     if (FInserting) Post();
     if (FPendingCount == 0) return 0;
     if (!Connection) throw EDatabaseError("Missing connection");
-    Firebird::IAttachment* att = Connection->Attachment().att;
+    Firebird::IAttachment* att = Connection->Attachment().att.get();
     if (att != FCache->att) throw EDatabaseError("The connection was closed while the dataset was open");
     TransactionImpl* active = Connection->ActiveTransaction();
-    Firebird::ITransaction* tra = active ? active->tra : StartTransaction(att);
+    TransactionHandle own = active ? TransactionHandle() : StartTransaction(att);
+    Firebird::ITransaction* tra = active ? active->tra.get() : own.get();
 
     int errors = 0, kept = 0;
     bool abort = false;
@@ -304,15 +288,17 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
                 EReconcileError err(EngineMessage(e.getStatus(), code));
                 ++errors;
                 TReconcileAction action = TReconcileAction::raSkip;
-                if (OnReconcileError) OnReconcileError(this, err, TUpdateKind::ukInsert, action);
+                // The handler sees the refused row as the current one, as its fields read it.
+                std::swap(FEdit, row);
+                try {
+                    if (OnReconcileError) OnReconcileError(this, err, TUpdateKind::ukInsert, action);
+                } catch (...) {
+                    std::swap(FEdit, row);
+                    throw;
+                }
+                std::swap(FEdit, row);
                 keep = action != TReconcileAction::raCancel;
                 if (action == TReconcileAction::raAbort || (MaxErrors >= 0 && errors > MaxErrors)) abort = true;
-            } catch (const TDBXError&) {
-                // Preparing the statement failed: no row of this shape can be sent.
-                if (!active) {
-                    try { Status st; tra->rollback(&st); } catch (const Firebird::FbException&) { tra->release(); }
-                }
-                throw;
             }
         }
         // Rows kept for another try move to the front of the buffer.
@@ -322,7 +308,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
         }
     }
     FPendingCount = kept;
-    if (!active) Guarded([&] { Status st; tra->commit(&st); });
+    if (own) Guarded([&] { Commit(own); });
     return errors;
 }
 

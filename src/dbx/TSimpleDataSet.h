@@ -72,6 +72,8 @@ public:
     // While ApplyUpdates runs (in OnReconcileError): the position of the row
     // being sent among the rows pending when the apply began, in posting order.
     int ApplyingRow() const { return FApplyingRow; }
+    // The columns of the table's primary key, in key order (table mode).
+    const std::vector<std::string>& KeyFieldNames() const { return FKeyFields; }
     // Pending new rows.
     int ChangeCount() const { return FPendingCount; }
     // Rows in the buffer: those read at open plus those posted.
@@ -107,6 +109,7 @@ private:
     int FPendingCount = 0;
     bool FInserting = false;
     int FApplyingRow = -1;
+    std::vector<std::string> FKeyFields;
 };
 
 }  // namespace dbx

@@ -9,6 +9,7 @@ namespace dbx {
 Variant Variant::Int(int64_t v, int scale) { Variant r; r.SetInt(v, scale); return r; }
 Variant Variant::Dbl(double v) { Variant r; r.SetDbl(v); return r; }
 Variant Variant::Str(std::string s) { Variant r; r.FKind = VarKind::String; r.FStr = std::move(s); return r; }
+Variant Variant::Utf8(std::string s) { Variant r; r.FKind = VarKind::String; r.FStr = std::move(s); r.FUtf8 = true; return r; }
 Variant Variant::Bytes(std::string s) { Variant r; r.FKind = VarKind::Bytes; r.FStr = std::move(s); return r; }
 Variant Variant::Date(int32_t d) { Variant r; r.SetDate(d); return r; }
 Variant Variant::Time(uint32_t t) { Variant r; r.SetTime(t); return r; }

@@ -1,7 +1,8 @@
 #pragma once
 // A general value as fields give and take it: null, or one of the engine's kinds.
 // Exact numerics are a 64-bit integer with a decimal scale, so no digit is lost
-// between two NUMERIC columns. Texts are bytes (the databases' 8-bit code page).
+// between two NUMERIC columns. Texts are bytes: of the databases' 8-bit code
+// page (Windows-1252), or UTF-8 when they come from a column of another character set.
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,7 @@ public:
     static Variant Int(int64_t v, int scale = 0);  // value * 10^-scale
     static Variant Dbl(double v);
     static Variant Str(std::string s);
+    static Variant Utf8(std::string s);            // a text in UTF-8
     static Variant Bytes(std::string s);           // binary data
     static Variant Date(int32_t d);
     static Variant Time(uint32_t t);
@@ -36,6 +38,8 @@ public:
     int Scale() const { return FScale; }
     double DblValue() const { return FDbl; }
     const std::string& StrValue() const { return FStr; }
+    // A String whose bytes are UTF-8 rather than Windows-1252.
+    bool IsUtf8() const { return FKind == VarKind::String && FUtf8; }
     int32_t DateValue() const { return FStamp.date; }
     uint32_t TimeValue() const { return FStamp.time; }
     TSQLTimeStamp StampValue() const { return FStamp; }
@@ -45,8 +49,9 @@ public:
     // does not allocate.
     void SetInt(int64_t v, int scale = 0) { FKind = VarKind::Integer; FInt = v; FScale = scale; }
     void SetDbl(double v) { FKind = VarKind::Double; FDbl = v; }
-    void SetStr(const char* p, size_t n, bool binary = false) {
+    void SetStr(const char* p, size_t n, bool binary = false, bool utf8 = false) {
         FKind = binary ? VarKind::Bytes : VarKind::String;
+        FUtf8 = utf8;
         FStr.assign(p, n);
     }
     void SetDate(int32_t d) { FKind = VarKind::Date; FStamp = {d, 0}; }
@@ -65,6 +70,7 @@ private:
     int FScale = 0;
     double FDbl = 0;
     std::string FStr;
+    bool FUtf8 = false;
     TSQLTimeStamp FStamp;
 };
 

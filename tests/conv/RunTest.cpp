@@ -116,8 +116,14 @@ TEST_F(Run, TheSampleOriginConvertsWithOneRejectedContact) {
     EXPECT_EQ(out, "");
 }
 
+// The copy itself failing (the check before the run refuses a structure file
+// that is missing; a full disk still fails here): the run proper, unchecked.
 TEST_F(Run, AStructureFileThatCannotBeCopiedEndsTheRunWithExitCode1) {
-    Start(dir.File("nao-existe.fdb"), CopyOfSample());
+    destination = dir.File("Convertido.rv10db");
+    TfrmMain& w = Window({QString::fromStdString(CopyOfSample()), QString::fromStdString(destination)});
+    w.edtEstr->SetFileName(QString::fromStdString(dir.File("nao-existe.fdb")));
+    w.show();
+    w.Converter();
     const QStringList expected = {
         "Iniciado em DD/MM/YYYY hh:nn:ss",
         "",

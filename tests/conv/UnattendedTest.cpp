@@ -55,10 +55,13 @@ TEST(Unattended, ExitCodesTellHowTheRunEnded) {
     EXPECT_NE(o.err.find("O arquivo de destino deve ser um arquivo novo."), std::string::npos) << o.err;
     EXPECT_EQ(o.out.find("Iniciado em"), std::string::npos);
 
-    // A destination folder that does not exist: the structure file cannot be copied.
+    // A destination folder that does not exist: refused before anything is made.
     o = Convert(dir, sample, dir.File("nao/existe/c.rv10db"));
-    EXPECT_EQ(o.code, 1) << o.out << o.err;
-    EXPECT_NE(o.out.find("Exception: \"Arquivo de estrutura"), std::string::npos) << o.out;
+    EXPECT_EQ(o.code, 2) << o.out << o.err;
+    EXPECT_NE(o.err.find("A pasta do arquivo de destino \"" + dir.File("nao/existe") + "\" não existe."),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.out.find("Iniciado em"), std::string::npos) << o.out;
 }
 
 }  // namespace

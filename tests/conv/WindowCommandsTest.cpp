@@ -1,6 +1,7 @@
 // "Converter" and "Parar".
 #include <QPushButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +38,11 @@ TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
         {"quebrado.rv10db", true}, {"pasta.rv10db", true},
     };
     TfrmMain& w = Window();
+    // Files that open, so that only the destination decides.
+    QFile::copy(CONV_STRUCTURE_FDB, dir.path() + "/estrutura.fdb");
+    QFile::copy(CONV_SAMPLE_FDB, dir.path() + "/origem.fdb");
+    w.edtEstr->SetFileName(dir.path() + "/estrutura.fdb");
+    w.edtOrigem->SetFileName(dir.path() + "/origem.fdb");
     for (const auto& c : cases) {
         boxes.clear();
         w.edtDestino->SetFileName(dir.path() + "/" + c.destino);
@@ -65,8 +71,56 @@ TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
     EXPECT_TRUE(w.LogLines().isEmpty());
 }
 
-// A run whose structure file cannot be copied logs one error; the warning
-// after it names the log file.
+// Files that cannot be used are refused before anything is made: one warning
+// that names the file and the reason, the window Ready, no destination, no log.
+TEST_F(WindowCommands, VerificarRefusesFilesThatCannotBeUsed) {
+    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
+    const QString estrutura = dir.path() + "/estrutura.fdb", origem = dir.path() + "/origem.fdb";
+    QFile::copy(CONV_STRUCTURE_FDB, estrutura);
+    QFile::copy(CONV_SAMPLE_FDB, origem);
+    QFile lixo(dir.path() + "/lixo.fdb");
+    lixo.open(QIODevice::WriteOnly);
+    lixo.write(QByteArray(20000, 'x'));
+    lixo.close();
+    const QString destino = dir.path() + "/destino.rv10db";
+    const struct {
+        const char* name;
+        QString estr, orig, dest, warning;
+    } cases[] = {
+        {"origin missing", estrutura, dir.path() + "/nao-existe.fdb", destino,
+         QString::fromUtf8("O banco de dados de origem \"%1/nao-existe.fdb\" não pode ser aberto: o arquivo não existe.")
+             .arg(dir.path())},
+        {"origin not a database", estrutura, lixo.fileName(), destino,
+         QString::fromUtf8("O banco de dados de origem \"%1\" não pode ser aberto: o arquivo não é um banco de dados "
+                           "Firebird, ou está incompleto ou danificado.")
+             .arg(lixo.fileName())},
+        {"origin not named", estrutura, "", destino, QString::fromUtf8("Indique o banco de dados de origem.")},
+        {"structure not a database", lixo.fileName(), origem, destino,
+         QString::fromUtf8("O banco de dados de estrutura \"%1\" não pode ser aberto: o arquivo não é um banco de dados "
+                           "Firebird, ou está incompleto ou danificado.")
+             .arg(lixo.fileName())},
+        {"destination folder missing", estrutura, origem, dir.path() + "/nao/destino.rv10db",
+         QString::fromUtf8("A pasta do arquivo de destino \"%1/nao\" não existe.").arg(dir.path())},
+    };
+    for (const auto& c : cases) {
+        TfrmMain& w = Shown({c.orig, c.dest});
+        w.edtEstr->SetFileName(c.estr);
+        boxes.clear();
+        QTest::mouseClick(w.btnConv, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning) << c.name;
+        EXPECT_EQ(boxes[0].text, c.warning) << c.name;
+        EXPECT_FALSE(w.Iniciado) << c.name;
+        EXPECT_TRUE(w.btnConv->isEnabled()) << c.name;
+        EXPECT_TRUE(w.LogLines().isEmpty()) << c.name;
+        EXPECT_FALSE(QFile::exists(c.dest)) << c.name;
+    }
+    // The origin and the structure are left as they were.
+    EXPECT_EQ(QFileInfo(origem).size(), QFileInfo(CONV_SAMPLE_FDB).size());
+}
+
+// A run that logs an error (the sample origin holds a contact whose client is
+// gone); the warning after it names the log file.
 TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
     QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
     // The run closes the data module's connections at its end.
@@ -77,15 +131,19 @@ TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
             dtmConv = nullptr;
         }
     } module;
+    QFile::copy(CONV_STRUCTURE_FDB, dir.path() + "/estrutura.fdb");
+    QFile::copy(CONV_SAMPLE_FDB, dir.path() + "/origem.fdb");
     TfrmMain& w = Shown({dir.path() + "/origem.fdb", dir.path() + "/destino.rv10db"});
-    w.edtEstr->SetFileName(dir.path() + "/nao existe.fdb");
+    w.edtEstr->SetFileName(dir.path() + "/estrutura.fdb");
     QTest::mouseClick(w.btnConv, Qt::LeftButton);
     EXPECT_GT(w.Erro(), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning);
     EXPECT_EQ(boxes[0].text, QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros para "
                                                "o suporte: suporte@calvorinde.com.br .\rArquivo: ") +
-                                 w.GetLogFileName());
+                                 w.GetLogFileName() + QString::fromUtf8("\rLinhas rejeitadas: ") +
+                                 w.Conta.RefusedFile().FileName());
+    EXPECT_TRUE(QFile::exists(w.Conta.RefusedFile().FileName())) << "the box names a file that is there";
     EXPECT_TRUE(w.Iniciado);
     EXPECT_FALSE(w.btnConv->isEnabled()) << "Done: one run per start";
     EXPECT_FALSE(w.btnParar->isEnabled());

@@ -55,9 +55,18 @@ TEST_F(WindowLog, WarningOnlyForAnEngineFailureWithMinus204) {
         {"TDBXError with -204",
          [](TfrmMain& w) { w.MsgCheck(dbx::TDBXError("Table unknown. SQL error code = -204. CLI", -204), ""); }, 0, 1},
         {"a class derived from TDBXError", [](TfrmMain& w) { w.MsgCheck(ETestDBXError("code = -204", -204), ""); }, 0, 1},
-        {"inside a longer number", [](TfrmMain& w) { w.MsgCheck(dbx::TDBXError("SQL error code = -2040", 0), ""); }, 0, 1},
-        {"the code field is not consulted", [](TfrmMain& w) { w.MsgCheck(dbx::TDBXError("no code here", -204), ""); },
+        // The engine's code decides, never a "-204" somewhere in the text.
+        {"inside a longer number", [](TfrmMain& w) { w.MsgCheck(dbx::TDBXError("SQL error code = -2040", -2040), ""); },
          1, 0},
+        {"in the path of a file that does not exist",
+         [](TfrmMain& w) {
+             w.MsgCheck(dbx::TDBXError("I/O error during \"open\" operation for file \"/dados/backup-2041/a.fdb\" "
+                                       "-Error while trying to open file. SQL error code = -902",
+                                       -902),
+                        "");
+         },
+         1, 0},
+        {"the code without the text", [](TfrmMain& w) { w.MsgCheck(dbx::TDBXError("Table unknown", -204), ""); }, 0, 1},
         {"another code", [](TfrmMain& w) { w.MsgCheck(dbx::TDBXError("SQL error code = -104", -104), ""); }, 1, 0},
         {"another class", [](TfrmMain& w) { w.MsgCheck(Exception("SQL error code = -204"), ""); }, 1, 0},
         {"a rejected row", [](TfrmMain& w) { w.MsgCheck(dbx::EReconcileError("SQL error code = -204"), ""); }, 1, 0},

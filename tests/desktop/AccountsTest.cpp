@@ -1,7 +1,7 @@
 // Two accounts on one machine, with no FIREBIRD_LOCK set: root converts, then
 // an ordinary account; both at the same time; and one account twice on the
-// same database, where a second process is refused with the engine's own
-// "already opened" message instead of both writing to one file.
+// same database, where a second process is refused before it makes anything
+// ("aberto por outro programa") instead of both writing to one file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,13 +107,17 @@ TEST_F(Accounts, ASecondProcessOfTheSameAccountIsRefusedTheDatabaseTheFirstHolds
     const Outcome seconds[] = {RunProgram(Installed().Program(), same), RunProgram(Installed().Program(), otherSession)};
     const Outcome oa = runA.Wait();
 
-    // Each is refused, table after table, with the engine's message.
+    // Each is refused before it makes anything, in words: the origin is held.
     for (const Outcome& ob : seconds) {
         EXPECT_FALSE(ob.crashed);
         EXPECT_EQ(ob.code, 2) << ob.out << ob.err;
-        EXPECT_NE((ob.out + ob.err).find("Database already opened with engine instance"), std::string::npos)
+        EXPECT_NE(ob.err.find("\"" + origin + "\" não pode ser aberto: o banco de dados está aberto por outro programa"),
+                  std::string::npos)
             << ob.out << ob.err;
+        EXPECT_EQ(ob.out.find("Iniciado em"), std::string::npos) << ob.out;
     }
+    EXPECT_FALSE(fs::exists(same.args[1]));
+    EXPECT_FALSE(fs::exists(otherSession.args[1]));
     EXPECT_TRUE(fs::is_directory(runtime + "/ConvCalvorinde/firebird-lock"));
     // The first converts undisturbed.
     EXPECT_FALSE(oa.crashed);

@@ -166,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                     2, "EConvertError", "'abc' is not a valid integer value for field 'GRPNUTR_ORDEM'", 1,
                     "Ocorreram erros", Dest::Converted, false, true,
                     [](const CaseResult& r) {
+                        EXPECT_EQ(r.log.Count("EConvertError", "'abc'"), 1);
+                        for (const Section& s : r.log.sections)
+                            for (const Failure& f : s.failures)
+                                if (f.cls == "EConvertError") EXPECT_EQ(f.note, "[GRPNUTR_ORDEM] [GRPNUTR_ID = 2]");
                         EXPECT_EQ(Value(r.files.destination, "SELECT GrpNutr_Ordem FROM GrpNutr WHERE GrpNutr_Id = 1"), "3");
                         EXPECT_EQ(Value(r.files.destination, "SELECT COALESCE(GrpNutr_Ordem, -1) FROM GrpNutr WHERE GrpNutr_Id = 2"), "-1");
                     }},
@@ -178,6 +182,77 @@ INSTANTIATE_TEST_SUITE_P(
                     Dest::Converted, false, true,
                     [](const CaseResult& r) {
                         EXPECT_EQ(Value(r.files.destination, "SELECT Nutr_Casas FROM Nutr WHERE Nutr_Id = 1"), "32767");
+                    }},
+        // Columns declared in other character sets arrive as the same letters; a
+        // letter WIN1252 cannot hold is an error of that value, named by its row.
+        ProgramCase{"TextsInOtherCharacterSets",
+                    // A column's character set stays what it was made with: made anew.
+                    Origin("ALTER TABLE Prod DROP Prod_Nome;\n"
+                           "ALTER TABLE Prod ADD Prod_Nome VARCHAR(60) CHARACTER SET UTF8 NOT NULL;\n"
+                           "ALTER TABLE Emp DROP Emp_Cidade;\n"
+                           "ALTER TABLE Emp ADD Emp_Cidade VARCHAR(40) CHARACTER SET ISO8859_1;\n"
+                           "ALTER TABLE Forn DROP Forn_Fone;\n"
+                           "ALTER TABLE Forn ADD Forn_Fone VARCHAR(20) CHARACTER SET NONE;\n"
+                           "INSERT INTO Emp (Emp_Id, Emp_Nome, Emp_Cidade) VALUES (1, 'Empresa', 'São Paulo ü');\n"
+                           "INSERT INTO Forn (Forn_Id, Forn_Nome, Forn_Fone) VALUES (1, 'F', x'28313129E7');\n"
+                           "INSERT INTO Prod (Prod_Id, Prod_Nome) VALUES (1, 'Feijão € “novo”');\n"
+                           "INSERT INTO Prod (Prod_Id, Prod_Nome) VALUES (2, 'Ω ômega');\n"),
+                    2, "EConvertError", "holds a character (Ω, U+03A9) that the character set WIN1252 of field 'PROD_NOME'", 1,
+                    "Ocorreram erros", Dest::Converted, false, true,
+                    [](const CaseResult& r) {
+                        const std::string& d = r.files.destination;
+                        EXPECT_EQ(Value(d, "SELECT COUNT(*) FROM Prod WHERE Prod_Id = 1 AND Prod_Nome = 'Feijão € “novo”'"), "1");
+                        EXPECT_EQ(Value(d, "SELECT COUNT(*) FROM Emp WHERE Emp_Cidade = 'São Paulo ü'"), "1");
+                        EXPECT_EQ(Value(d, "SELECT CAST(Forn_Fone AS VARCHAR(20) CHARACTER SET OCTETS) FROM Forn"), "28313129E7")
+                            << "NONE keeps its bytes";
+                        // The value, then the row: a name is required.
+                        int named = 0;
+                        for (const Section& s : r.log.sections)
+                            for (const Failure& f : s.failures) {
+                                if (f.cls == "EConvertError") named += f.note == "[PROD_NOME] [PROD_ID = 2]";
+                                if (f.RowRejected()) named += f.note == "[PROD_ID = 2]";
+                            }
+                        EXPECT_EQ(named, 2) << r.outcome.out;
+                    }},
+        // Up to the largest scaled 64-bit integer, not a margin below it.
+        ProgramCase{"DoublesNearTheTopOfNumeric18",
+                    Origin("ALTER TABLE Form DROP Form_Custo;\n"
+                           "ALTER TABLE Form ADD Form_Custo DOUBLE PRECISION;\n"
+                           "INSERT INTO Emp (Emp_Id, Emp_Nome) VALUES (1, 'E');\n"
+                           "INSERT INTO Cli (Cli_Id, Emp_Id, Cli_Nome) VALUES (1, 1, 'C');\n"
+                           "INSERT INTO Form (Form_Id, Cli_Id, Form_Nome, Form_Custo) VALUES (1, 1, 'A', 922337203685477);\n"
+                           "INSERT INTO Form (Form_Id, Cli_Id, Form_Nome, Form_Custo) VALUES (2, 1, 'B', 921000000000000);\n"
+                           "INSERT INTO Form (Form_Id, Cli_Id, Form_Nome, Form_Custo) VALUES (3, 1, 'C', 1e15);\n"),
+                    2, "ERangeError", "is not a valid value for field 'FORM_CUSTO'", 1, "Ocorreram erros",
+                    Dest::Converted, false, true,
+                    [](const CaseResult& r) {
+                        EXPECT_EQ(Value(r.files.destination,
+                                        "SELECT CAST(LIST(Form_Id || ':' || COALESCE(Form_Custo, -1), ' ') AS VARCHAR(200)) "
+                                        "FROM (SELECT * FROM Form ORDER BY Form_Id)"),
+                                  "1:922337203685477.0000 2:921000000000000.0000 3:-1.0000");
+                    }},
+        // Numbers as people type them: a lone decimal comma, never a thousands guess.
+        ProgramCase{"DecimalComma",
+                    Origin("ALTER TABLE Prod ALTER Prod_Preco TYPE VARCHAR(30);\n"
+                           "INSERT INTO Prod (Prod_Id, Prod_Nome, Prod_Preco) VALUES (1, 'A', '12,5');\n"
+                           "INSERT INTO Prod (Prod_Id, Prod_Nome, Prod_Preco) VALUES (2, 'B', '1.234,56');\n"
+                           "INSERT INTO Prod (Prod_Id, Prod_Nome, Prod_Preco) VALUES (3, 'C', ' 7.25 ');\n"),
+                    2, "EConvertError", "'1.234,56' is not a valid number for field 'PROD_PRECO'", 1, "Ocorreram erros",
+                    Dest::Converted, false, true,
+                    [](const CaseResult& r) {
+                        EXPECT_EQ(Value(r.files.destination,
+                                        "SELECT CAST(LIST(Prod_Id || ':' || COALESCE(Prod_Preco, -1), ' ') AS VARCHAR(200)) "
+                                        "FROM (SELECT * FROM Prod ORDER BY Prod_Id)"),
+                                  "1:12.5000 2:-1.0000 3:7.2500");
+                    }},
+        // One value of 8000 letters: the log quotes a hundred and says how long it was.
+        ProgramCase{"AValueOfEightThousandLetters",
+                    Origin("ALTER TABLE Emp ALTER Emp_Cidade TYPE VARCHAR(8000);\n"
+                           "INSERT INTO Emp (Emp_Id, Emp_Nome, Emp_Cidade) VALUES (1, 'E', LPAD('', 8000, 'x'));\n"),
+                    2, "ERangeError", "…' (8000 characters) is too long for field 'EMP_CIDADE'", 1, "Ocorreram erros",
+                    Dest::Converted, false, true,
+                    [](const CaseResult& r) {
+                        for (const std::string& line : Lines(r.outcome.out)) EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
                     }},
         ProgramCase{"EveryWin1252Letter", Origin(LettersInProducts()), 0, "", nullptr, 0, "", Dest::Converted, false,
                     true,
@@ -240,6 +315,43 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(Value(r.files.destination, "SELECT GEN_ID(Gen_Usr, 0) FROM RDB$DATABASE"), "2147483647");
                     }}),
     CaseName());
+
+// A structure of the new product with columns the origin lacks: a NOT NULL one
+// with a default takes it, and an ARRAY one is left out with a warning,
+// without crashing the copy of its table; an ARRAY column of the origin too.
+TEST_F(ConvFixture, NewColumnsOfTheStructureTakeTheirDefaultsOrAreLeftOut) {
+    const std::string origin = dir.File("origem.fdb"), destination = dir.File("destino.rv10db");
+    MakeOrigin(origin, "ALTER TABLE Usr ADD Usr_Nivel SMALLINT;\n"
+                       "INSERT INTO Usr (Usr_Id, Usr_Login) VALUES (1, 'ana');\n"
+                       "INSERT INTO Usr (Usr_Id, Usr_Login, Usr_Nivel) VALUES (2, 'bia', 3);\n"
+                       "INSERT INTO GrpNutr (GrpNutr_Id, GrpNutr_Nome) VALUES (1, 'Minerais');\n"
+                       "ALTER TABLE GrpProd ADD GrpProd_Cores INTEGER[3];\n"
+                       "INSERT INTO GrpProd (GrpProd_Id, GrpProd_Nome) VALUES (1, 'Grãos');\n"
+                       "INSERT INTO GrpProd (GrpProd_Id, GrpProd_Nome) VALUES (2, 'Óleos');\n");
+    const std::string structure = CopyOfStructure();
+    testdb::Isql(structure, "ALTER TABLE Usr ADD Usr_Nivel SMALLINT DEFAULT 1 NOT NULL;\n"
+                            "ALTER TABLE GrpNutr ADD GrpNutr_Faixa INTEGER[2];\n");
+    const Counts before = RowCounts(origin);
+
+    TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
+    w.edtEstr->SetFileName(QString::fromStdString(structure));
+    w.show();
+    w.btnConvClick();
+    Disconnect();
+
+    const ParsedLog log = ParseLog(Lines(w.LogLines()));
+    EXPECT_EQ(w.Erro(), 0) << w.LogLines().join("\n").toStdString();
+    EXPECT_EQ(log.Count("EDatabaseError", "Coluna GRPNUTR.GRPNUTR_FAIXA do tipo ARRAY não é suportada: fica fora da cópia"), 1);
+    EXPECT_EQ(log.Count("EDatabaseError", "Coluna GRPPROD.GRPPROD_CORES do tipo ARRAY não é suportada: fica fora da cópia"), 1);
+    EXPECT_EQ(w.Aviso(), 3) << "the two columns, and the table new in the product";
+    ExpectValid(destination, false);
+    const Accounting a = ExpectRowsAccounted(log, before, RowCounts(destination));
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT CAST(LIST(Usr_Id || ':' || Usr_Nivel, ' ') AS VARCHAR(40)) "
+                                             "FROM (SELECT * FROM Usr ORDER BY Usr_Id)"),
+              "1:1 2:3");
+    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GrpNutr_Nome FROM GrpNutr WHERE GrpNutr_Faixa IS NULL"), "Minerais");
+    Report("NewColumnsOfTheStructure", "", ExitCode, a);
+}
 
 // The same key into a destination whose key column is BIGINT: copied, and its
 // generator set above the 32-bit range.

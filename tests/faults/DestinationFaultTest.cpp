@@ -50,12 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(fs::is_directory(r.files.destination)) << "the folder stays a folder";
                         EXPECT_TRUE(fs::is_empty(r.files.destination)) << "nothing was written inside it";
                     }},
+        // Refused before anything is made, as a destination that exists.
         ProgramCase{"FolderThatDoesNotExist",
                     [](CaseFiles& f) {
                         CopyCleanSample(f.origin);
                         f.destination = f.dir.File("nao/existe/destino.rv10db");
                     },
-                    1, "Exception", "não pode ser copiado para destino", 1, "Ocorreram erros", Dest::Absent},
+                    2, "", nullptr, 0, "A pasta do arquivo de destino", Dest::Absent, false, false,
+                    [](const CaseResult& r) {
+                        EXPECT_FALSE(r.log.started);
+                        EXPECT_FALSE(fs::exists(r.files.dir.File("nao"))) << "no folder was made";
+                    }},
+        ProgramCase{"FolderIsAFile",
+                    [](CaseFiles& f) {
+                        CopyCleanSample(f.origin);
+                        WriteBytes(f.dir.File("arquivo"), "x");
+                        f.destination = f.dir.File("arquivo/destino.rv10db");
+                    },
+                    2, "", nullptr, 0, "arquivo\" não existe.", Dest::Absent, false, false,
+                    [](const CaseResult& r) { EXPECT_FALSE(r.log.started); }},
         // A file-size limit stands for a disk that fills up: every write past
         // it must fail and be logged, never end the process.
         ProgramCase{"FillsUpDuringTheCopy",

@@ -9,7 +9,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <regex>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -151,30 +153,35 @@ std::string Dump(const std::string& file) {
     const std::string cols = Isql(
         file,
         "SET LIST ON;\n"
-        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(rf.RDB$FIELD_NAME) AS C, f.RDB$FIELD_TYPE AS Y\n"
+        "SELECT TRIM(r.RDB$RELATION_NAME) AS T, TRIM(rf.RDB$FIELD_NAME) AS C, f.RDB$FIELD_TYPE AS Y,\n"
+        "       COALESCE(f.RDB$DIMENSIONS, 0) AS D\n"
         "  FROM RDB$RELATIONS r\n"
         "  JOIN RDB$RELATION_FIELDS rf ON rf.RDB$RELATION_NAME = r.RDB$RELATION_NAME\n"
         "  JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE\n"
         " WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL\n"
         " ORDER BY r.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION;\n");
-    // One line per row: the columns as text, a blob as its length and the
-    // engine's hash of it, ordered by every column that can be ordered.
+    // One line per row: the columns as text, a text or blob as its length and
+    // the engine's hash of its bytes (whatever its character set, and however
+    // long), ordered by every column that can be ordered; arrays left out.
     struct Table {
         std::string row, order;
     };
     std::map<std::string, Table> tables;
-    std::string table, column;
+    std::string table, column, type;
     for (const auto& [name, value] : ListPairs(cols)) {
         if (name == "T") {
             table = value;
         } else if (name == "C") {
             column = SqlName(value);
         } else if (name == "Y") {
+            type = value;
+        } else if (name == "D") {
+            if (value != "0") continue;
             Table& t = tables[table];
-            const bool blob = value == "261";
+            const bool blob = type == "261", text = type == "14" || type == "37";
             t.row += std::string(t.row.empty() ? "" : " || '|' || ") + "COALESCE(" +
-                     (blob ? "OCTET_LENGTH(" + column + ") || ':' || HASH(" + column + ")"
-                           : "CAST(" + column + " AS VARCHAR(2000))") +
+                     (blob || text ? "OCTET_LENGTH(" + column + ") || ':' || HASH(" + column + ")"
+                                   : "CAST(" + column + " AS VARCHAR(2000))") +
                      ", '<null>')";
             if (!blob) t.order += (t.order.empty() ? "" : ", ") + column;
         }
@@ -315,9 +322,18 @@ std::string AsLogFile(const std::string& utf8Lines) {
         char* ip = in.data();
         char* op = out.data();
         size_t il = in.size(), ol = out.size();
-        if (::iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
-            ::iconv_close(cd);
-            throw std::runtime_error("not representable in CP1252: " + line);
+        // A character the code page cannot hold is written as its default character.
+        while (::iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
+            if (errno != EILSEQ || ol == 0) {
+                ::iconv_close(cd);
+                throw std::runtime_error("not UTF-8: " + line);
+            }
+            *op++ = '?';
+            --ol;
+            do {
+                ++ip;
+                --il;
+            } while (il > 0 && (static_cast<unsigned char>(*ip) & 0xC0) == 0x80);
         }
         out.resize(out.size() - ol);
         result += out + "\r\n";
@@ -354,13 +370,30 @@ std::string SqlText(const std::string& s) {
 
 // ---- the log ----
 
-bool Failure::Warning() const { return cls == "TDBXError" && message.find("-204") != std::string::npos; }
+bool Failure::Warning() const {
+    // The engine's code line, not a "-204" anywhere (a path may hold one).
+    const size_t at = message.find("SQL error code = -204");
+    const bool code204 = at != std::string::npos &&
+                         (at + 21 == message.size() || !std::isdigit(static_cast<unsigned char>(message[at + 21])));
+    return (cls == "TDBXError" && code204) || ColumnLeftOut();
+}
+
+bool Failure::ColumnLeftOut() const {
+    return cls == "EDatabaseError" && message.find("fica fora da c\xC3\xB3pia") != std::string::npos;
+}
 
 bool Failure::RowRejected() const {
     // Rejected by the engine when the batch was applied, or refused by the
     // dataset when the row was posted (a required column without a value).
     if (cls == "EReconcileError") return true;
-    return note.empty() && cls == "EDatabaseError" && message.find("must have a value") != std::string::npos;
+    return !ValueFailure() && cls == "EDatabaseError" && message.find("must have a value") != std::string::npos;
+}
+
+std::string Failure::RowKey() const {
+    const size_t eq = note.find(" = ");
+    if (eq == std::string::npos) return "";
+    const size_t open = note.rfind('[', eq);
+    return open == std::string::npos ? "" : note.substr(open);
 }
 
 const Section* ParsedLog::Find(const std::string& caption) const {
@@ -441,8 +474,10 @@ ParsedLog ParseLog(const std::vector<std::string>& lines) {
             note.clear();
             return true;
         }
+        // The note: "[FIELD]", "[KEY = value]" or both, one blank apart.
+        static const std::regex noteForm(R"(\[[^\]]*\]( \[[^\]]*\])?)");
         const size_t at = text.rfind("\" [");
-        if (at != std::string::npos && text.back() == ']' && text.find(']', at) == text.size() - 1) {
+        if (at != std::string::npos && std::regex_match(text.substr(at + 2), noteForm)) {
             message = text.substr(0, at);
             note = text.substr(at + 2);
             return true;

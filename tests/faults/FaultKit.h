@@ -110,14 +110,19 @@ std::string SqlText(const std::string& s);
 
 struct Failure {
     std::string cls, message, note;
-    // Counted as a warning by the log's rule: an engine failure with SQL code -204.
+    // Counted as a warning by the log's rules: an engine failure with SQL code
+    // -204, or a column of a type the program does not copy.
     bool Warning() const;
+    // A column left out of the copy, with the rest of its table copied.
+    bool ColumnLeftOut() const;
     // One origin row that did not reach the destination.
     bool RowRejected() const;
-    // One value of a row that was kept.
-    bool ValueFailure() const { return !note.empty(); }
+    // One value of a row that was kept: the note names the field first, then the row.
+    bool ValueFailure() const { return !note.empty() && note.find(" = ") > note.find(']'); }
+    // The note that names the row by its key ("[EMP_ID = 7]"), whatever the failure.
+    std::string RowKey() const;
     // A failure of the table (or of the run) rather than of a row or a value.
-    bool TableLevel() const { return !RowRejected() && !ValueFailure(); }
+    bool TableLevel() const { return !RowRejected() && !ValueFailure() && !ColumnLeftOut(); }
 };
 
 struct Section {

@@ -30,11 +30,12 @@ const std::vector<std::string> kLog = {
     "EReconcileError: \"violation of PRIMARY or UNIQUE KEY constraint \"PK_EMP\" on table \"EMP\"",
     "-Problematic key value is (\"EMP_ID\" = 7)",
     "SQL error code = -803\" ",
-    "ERangeError: \"Value 'x' is too long for field 'EMP_CIDADE'\" [EMP_CIDADE]",
-    "EDatabaseError: \"Field 'EMP_NOME' must have a value\" ",
+    "ERangeError: \"Value 'x' is too long for field 'EMP_CIDADE'\" [EMP_CIDADE] [EMP_ID = 1]",
+    "EDatabaseError: \"Field 'EMP_NOME' must have a value\" [EMP_ID = 2]",
+    "EDatabaseError: \"Coluna EMP.EMP_FOTO do tipo ARRAY não é suportada: fica fora da cópia\" ",
     "",
     "2.2: Clientes",
-    "TDBXError: \"I/O error during \"open\" operation for file \"a b.fdb\"",
+    "TDBXError: \"I/O error during \"open\" operation for file \"backup-2041/a b.fdb\"",
     "SQL error code = -902\" ",
     "",
     "5.3: Nutrientes do Alimento ajustados no Cliente",
@@ -52,11 +53,13 @@ TEST(Kit, ReadsTasksAndFailuresOfSeveralLines) {
     EXPECT_TRUE(log.stray.empty());
     ASSERT_EQ(log.sections.size(), 4u);
     const Section& emp = log.sections[1];
-    ASSERT_EQ(emp.failures.size(), 3u);
+    ASSERT_EQ(emp.failures.size(), 4u);
     EXPECT_EQ(emp.failures[0].message,
               "violation of PRIMARY or UNIQUE KEY constraint \"PK_EMP\" on table \"EMP\"\n"
               "-Problematic key value is (\"EMP_ID\" = 7)\nSQL error code = -803");
-    EXPECT_EQ(emp.failures[1].note, "[EMP_CIDADE]");
+    EXPECT_EQ(emp.failures[1].note, "[EMP_CIDADE] [EMP_ID = 1]");
+    EXPECT_EQ(emp.failures[1].RowKey(), "[EMP_ID = 1]");
+    EXPECT_EQ(emp.failures[2].RowKey(), "[EMP_ID = 2]");
     const struct {
         const Failure& f;
         bool rejected, value, table, warning;
@@ -64,6 +67,7 @@ TEST(Kit, ReadsTasksAndFailuresOfSeveralLines) {
         {emp.failures[0], true, false, false, false},
         {emp.failures[1], false, true, false, false},
         {emp.failures[2], true, false, false, false},
+        {emp.failures[3], false, false, false, true},
         {log.sections[2].failures[0], false, false, true, false},
         {log.sections[3].failures[0], false, false, true, true},
     };
@@ -74,7 +78,7 @@ TEST(Kit, ReadsTasksAndFailuresOfSeveralLines) {
         EXPECT_EQ(k.f.Warning(), k.warning) << k.f.message;
     }
     EXPECT_EQ(log.Errors(), 4);
-    EXPECT_EQ(log.Warnings(), 1);
+    EXPECT_EQ(log.Warnings(), 2);
     EXPECT_EQ(log.Rejected(), 2);
 
     std::vector<std::string> odd = kLog;

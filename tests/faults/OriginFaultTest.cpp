@@ -1,5 +1,6 @@
-// Origin files that cannot be read as they should: the run logs every table's
-// failure, ends, and leaves the origin as it found it.
+// Origin files that cannot be opened are refused before anything is made: one
+// warning on standard error that names the file and the reason in words, exit
+// code 2, no destination, the origin as it was. An origin that opens converts.
 #include <filesystem>
 
 #include "ProgramCase.h"
@@ -9,29 +10,63 @@ using namespace faults;
 
 namespace {
 
-// Every one of the seventeen tables fails at its first use of the origin.
-constexpr int kTables = 17;
-
 class Origin : public ::testing::TestWithParam<ProgramCase> {};
 
-TEST_P(Origin, IsLoggedAndLeftAsItWas) { RunCase(GetParam()); }
+TEST_P(Origin, IsRefusedOrConvertedAndLeftAsItWas) { RunCase(GetParam()); }
+
+// The header page of a database made by this engine, marked as made by the
+// older one (on-disk structure 11): bytes 18 and 19 hold the structure's
+// number, with the engine family's flag in the high bit.
+void MarkAsStructure11(const std::string& file) {
+    std::string bytes = ReadBytes(file);
+    ASSERT_GE(bytes.size(), 20u);
+    ASSERT_EQ(static_cast<unsigned char>(bytes[18]), 12) << "a fresh database has structure 12";
+    bytes[18] = 11;
+    WriteBytes(file, bytes);
+}
+
+// Refused before the run: nothing was started, no destination was made.
+void NothingRan(const CaseResult& r) {
+    EXPECT_FALSE(r.log.started) << r.outcome.out;
+    int warnings = 0;  // the platform's own notices aside
+    for (const std::string& line : Lines(r.outcome.err)) warnings += line.rfind("QStandardPaths:", 0) == 0 ? 0 : 1;
+    EXPECT_EQ(warnings, 1) << "one warning: " << r.outcome.err;
+}
+
+ProgramCase Refused(const char* name, std::function<void(CaseFiles&)> prepare, const char* reason,
+                    bool hold = false) {
+    return ProgramCase{name, std::move(prepare), 2, "", nullptr, 0, reason, Dest::Absent, hold, false, NothingRan};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Origin,
     ::testing::Values(
-        ProgramCase{"Missing", [](CaseFiles& f) { f.origin = f.dir.File("nao-existe.fdb"); }, 2, "TDBXError",
-                    "I/O error during \"open\" operation for file", kTables, "Ocorreram erros", Dest::Converted},
-        ProgramCase{"Empty", [](CaseFiles& f) { WriteBytes(f.origin, ""); }, 2, "TDBXError",
-                    "File size is less than expected", kTables, "Ocorreram erros", Dest::Converted},
-        ProgramCase{"NotADatabase", [](CaseFiles& f) { WriteBytes(f.origin, RandomBytes(300000)); }, 2, "TDBXError",
-                    "is not a valid database", kTables, "Ocorreram erros", Dest::Converted},
-        ProgramCase{"TruncatedToHalf",
-                    [](CaseFiles& f) {
-                        CopyCleanSample(f.origin);
-                        fs::resize_file(f.origin, fs::file_size(f.origin) / 2);
-                    },
-                    2, "TDBXError", "I/O error during \"read\" operation for file", kTables, "Ocorreram erros",
-                    Dest::Converted},
+        Refused("Missing", [](CaseFiles& f) { f.origin = f.dir.File("nao-existe.fdb"); },
+                "não pode ser aberto: o arquivo não existe."),
+        // A "-204" in the path says nothing of what the engine reports.
+        Refused("MissingInAFolderNamedBackup2041",
+                [](CaseFiles& f) { f.origin = f.dir.File("backup-2041/nao-existe.fdb"); },
+                "backup-2041/nao-existe.fdb\" não pode ser aberto: o arquivo não existe."),
+        Refused("Empty", [](CaseFiles& f) { WriteBytes(f.origin, ""); },
+                "não pode ser aberto: o arquivo não é um banco de dados Firebird"),
+        Refused("NotADatabase", [](CaseFiles& f) { WriteBytes(f.origin, RandomBytes(300000)); },
+                "não pode ser aberto: o arquivo não é um banco de dados Firebird"),
+        Refused("TruncatedToHalf",
+                [](CaseFiles& f) {
+                    CopyCleanSample(f.origin);
+                    fs::resize_file(f.origin, fs::file_size(f.origin) / 2);
+                },
+                "não pode ser aberto: o arquivo não é um banco de dados Firebird"),
+        Refused("MadeByTheOlderEngine",
+                [](CaseFiles& f) {
+                    CopyCleanSample(f.origin);
+                    MarkAsStructure11(f.origin);
+                },
+                "foi criado por uma versão mais antiga do Firebird (estrutura em disco 11). Faça uma cópia de "
+                "segurança (backup) dele com a versão do Firebird que o criou, restaure-a com o Firebird 3 e "
+                "converta o banco de dados restaurado."),
+        Refused("HeldOpenByAnotherProcess", [](CaseFiles& f) { CopyCleanSample(f.origin); },
+                "está aberto por outro programa", true),
         ProgramCase{"PathWithBlanksAndAccents",
                     [](CaseFiles& f) {
                         fs::create_directories(f.dir.File("Meus Dados Ção"));
@@ -40,10 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_directories(f.dir.File("Área de Trabalho"));
                         f.destination = f.dir.File("Área de Trabalho/Convertido Ñandú.rv10db");
                     },
-                    0, "", nullptr, 0, "", Dest::Converted},
-        ProgramCase{"HeldOpenByAnotherProcess", [](CaseFiles& f) { CopyCleanSample(f.origin); }, 2, "TDBXError",
-                    "Database already opened with engine instance", kTables, "Ocorreram erros", Dest::Converted,
-                    true}),
+                    0, "", nullptr, 0, "", Dest::Converted}),
     CaseName());
 
 }  // namespace

@@ -48,7 +48,7 @@ struct ProgramCase {
     const char* errText;    // part of standard error, "" for no expectation
     Dest dest;
     bool holdOrigin = false;  // another process keeps the origin open during the run
-    bool logSaved = true;     // the log file is written when the window closes
+    bool logSaved = true;     // a run that started leaves its log; a refused start writes none
     std::function<void(const CaseResult&)> extra = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // The structure file, found beside the program as ../DB/Calvorinde_Limpo.fdb:
 // the program is copied into a folder of the test's own, with a DB folder
-// that lacks the file or holds one that is no database.
+// that lacks the file or holds one that is no database. Either is refused
+// before anything is made.
+#include <algorithm>
 #include <filesystem>
 
 #include "ProgramCase.h"
@@ -30,28 +32,27 @@ class Structure : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Structure, IsLoggedAndNoOriginRowIsTouched) { RunCase(GetParam()); }
 
+// Refused before the run: one warning, nothing made.
+void NothingRan(const CaseResult& r) {
+    EXPECT_FALSE(r.log.started) << r.outcome.out;
+    int warnings = 0;  // the platform's own notices aside
+    for (const std::string& line : Lines(r.outcome.err)) warnings += line.rfind("QStandardPaths:", 0) == 0 ? 0 : 1;
+    EXPECT_EQ(warnings, 1) << "one warning: " << r.outcome.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, Structure,
     ::testing::Values(
-        ProgramCase{"Missing", [](CaseFiles& f) { Layout(f, nullptr); }, 1, "Exception",
-                    "não pode ser copiado para destino", 1, "Ocorreram erros", Dest::Absent},
-        // The copy succeeds; each table then fails to open its destination, each
-        // generator reset fails twice, and the optimisation ends the run.
-        ProgramCase{"NotADatabase", [](CaseFiles& f) { Layout(f, &Garbage()); }, 2, "TDBXError",
-                    "is not a valid database", 16 + 2 * 10 + 1, "Ocorreram erros", Dest::Other, false, true,
+        ProgramCase{"Missing", [](CaseFiles& f) { Layout(f, nullptr); }, 2, "", nullptr, 0,
+                    "Calvorinde_Limpo.fdb\" não pode ser aberto: o arquivo não existe.", Dest::Absent, false, false,
+                    NothingRan},
+        ProgramCase{"NotADatabase", [](CaseFiles& f) { Layout(f, &Garbage()); }, 2, "", nullptr, 0,
+                    "O banco de dados de estrutura \"", Dest::Absent, false, false,
                     [](const CaseResult& r) {
-                        const CaseFiles& f = r.files;
-                        const ParsedLog& log = r.log;
-                        EXPECT_TRUE(ReadBytes(f.destination) == Garbage()) << "the destination is the structure file's copy";
-                        for (const PlanTask& t : Plan()) {
-                            if (!t.table || std::string(t.table) == "RelCliProdNutr") continue;
-                            const Section* s = log.Find(t.caption);
-                            ASSERT_NE(s, nullptr) << t.caption;
-                            ASSERT_FALSE(s->failures.empty()) << t.caption;
-                            EXPECT_EQ(s->failures.front().cls, "TDBXError") << t.caption;
-                            EXPECT_FALSE(s->failures.front().Warning()) << t.caption << " is an error";
-                        }
-                        EXPECT_EQ(log.Find("Concluído"), nullptr) << "the failed optimisation ends the run";
+                        NothingRan(r);
+                        EXPECT_NE(r.outcome.err.find("não pode ser aberto: o arquivo não é um banco de dados Firebird"),
+                                  std::string::npos)
+                            << r.outcome.err;
                     }}),
     CaseName());
 

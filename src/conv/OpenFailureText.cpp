@@ -1,0 +1,68 @@
+#include "conv/OpenFailureText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <unistd.h>
+
+#include "dbx/Login.h"
+
+QString OpenFailureText(const dbx::TOpenCheck& check) {
+    using P = dbx::TOpenProblem;
+    switch (check.Problem) {
+        case P::None: return QString();
+        case P::Missing: return QString::fromUtf8("o arquivo não existe");
+        case P::NoAccess:
+            return QString::fromUtf8("o usuário não tem permissão para abri-lo: o Firebird precisa poder ler e gravar o "
+                                     "arquivo (copie-o para uma pasta sua e converta a cópia)");
+        case P::NotADatabase:
+            return QString::fromUtf8("o arquivo não é um banco de dados Firebird, ou está incompleto ou danificado");
+        case P::OlderEngine:
+            return QString::fromUtf8(
+                       "o banco de dados foi criado por uma versão mais antiga do Firebird (estrutura em disco %1). "
+                       "Faça uma cópia de segurança (backup) dele com a versão do Firebird que o criou, restaure-a com "
+                       "o Firebird 3 e converta o banco de dados restaurado")
+                .arg(check.FoundStructure);
+        case P::NewerEngine:
+            return QString::fromUtf8(
+                       "o banco de dados foi criado por uma versão mais nova do Firebird (estrutura em disco %1), "
+                       "que esta versão não lê")
+                .arg(check.FoundStructure);
+        case P::InUse:
+            return QString::fromUtf8("o banco de dados está aberto por outro programa. Feche o outro programa e tente "
+                                     "novamente");
+        case P::Other: break;
+    }
+    // The engine's own words, on one line, without its SQL code.
+    QStringList lines;
+    for (QString line : QString::fromStdString(check.EngineMessage).split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('-')) line.remove(0, 1);
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("SQL error code"))) lines << line;
+    }
+    return QString::fromUtf8("o Firebird não conseguiu abri-lo (%1)").arg(lines.join(QLatin1String("; ")));
+}
+
+QString CheckDatabaseFile(const QString& role, const QString& file, bool headerOnly) {
+    if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o banco de dados %1.").arg(role);
+    const std::string name = QFile::encodeName(file).toStdString();
+    const dbx::TOpenCheck check = headerOnly ? dbx::CheckDatabaseHeader(name)
+                                             : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
+    if (check.Problem == dbx::TOpenProblem::None) return QString();
+    return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser aberto: %3.")
+        .arg(role, QDir::toNativeSeparators(file), OpenFailureText(check));
+}
+
+QString CheckDestinationFolder(const QString& file) {
+    if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o arquivo de destino.");
+    const QString folder = QFileInfo(file).absolutePath();
+    const QFileInfo info(folder);
+    if (!info.exists() || !info.isDir())
+        return QString::fromUtf8("A pasta do arquivo de destino \"%1\" não existe.").arg(QDir::toNativeSeparators(folder));
+    // The account that runs the program must be able to create the file there.
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QString::fromUtf8("Na pasta do arquivo de destino \"%1\" o usuário não tem permissão para criar arquivos.")
+            .arg(QDir::toNativeSeparators(folder));
+    return QString();
+}
