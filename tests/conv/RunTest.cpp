@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ConvFixture.h"
+#include "Shell.h"
 #include "lib/FilenameEdit.h"
 #include <QLabel>
 #include "lib/NBitBtn.h"

@@ -1,6 +1,6 @@
 #include "Catalog.h"
 
-#include "Isql.h"
+#include "Query.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #include "ExpectedSchemas.h"
 
-#include "Isql.h"
+#include "Query.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "OriginChecks.h"
 
 #include "ExpectedSchemas.h"
-#include "Isql.h"
+#include "Query.h"
 
 #include <algorithm>
 
