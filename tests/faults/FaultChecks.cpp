@@ -44,7 +44,9 @@ Accounting ExpectRowsAccounted(const ParsedLog& log, const Counts& origin, const
         const Section* s = log.Find(task.caption);
         // The summary's line for the table, when the run wrote one.
         const auto line = log.summary.find(task.table);
-        if (log.hasSummary) EXPECT_NE(line, log.summary.end()) << task.table << " has no line in the summary";
+        if (log.hasSummary) {
+            EXPECT_NE(line, log.summary.end()) << task.table << " has no line in the summary";
+        }
         const bool numbers = line != log.summary.end() && line->second.numbers;
         if (!s) {
             EXPECT_EQ(d, 0) << task.table << ": its task never started, yet the destination holds rows";
@@ -66,7 +68,9 @@ Accounting ExpectRowsAccounted(const ParsedLog& log, const Counts& origin, const
             long long lost = 0;
             for (const Failure& f : s->failures) lost += f.ValueFailure() ? 1 : 0;
             EXPECT_LE(n.lost, lost) << task.table << ": values lost are values the log told";
-            if (line->second.words.empty() && !tableFailed) EXPECT_EQ(n.origin, o) << task.table << ": the summary's origin rows";
+            if (line->second.words.empty() && !tableFailed) {
+                EXPECT_EQ(n.origin, o) << task.table << ": the summary's origin rows";
+            }
         }
         if (cutLast && s == &log.sections.back()) {
             EXPECT_EQ(d, 0) << task.table << ": the copy was cut off before its commit";

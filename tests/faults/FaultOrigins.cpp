@@ -122,20 +122,14 @@ std::string Dump(const std::string& file) {
     return ddl.output + "\n" + Isql(file, script);
 }
 
-Validation Validate(const std::string& file) {
-    Validation v;
-    v.out = testdb::Run("gfix -v -full -user SYSDBA " + ShellQuote(file) + " 2>&1", &v.status);
-    return v;
-}
-
 void ExpectValid(const std::string& file, bool pageWarningsAllowed) {
-    const Validation v = Validate(file);
-    EXPECT_EQ(v.status, 0) << file << "\n" << v.out;
+    const testdb::IsqlOutput v = Validate(file);
+    EXPECT_EQ(v.status, 0) << file << "\n" << v.output;
     if (!pageWarningsAllowed) {
-        EXPECT_EQ(v.out, "") << file << " validates clean";
+        EXPECT_EQ(v.output, "") << file << " validates clean";
         return;
     }
-    for (const std::string& line : Lines(v.out)) {
+    for (const std::string& line : Lines(v.output)) {
         if (line.empty() || line == "Summary of validation errors") continue;
         EXPECT_NE(line.find("Number of database page warnings"), std::string::npos)
             << file << ": a validation error, not a warning: " << line;

@@ -37,12 +37,7 @@ Counts RowCounts(const std::string& file);
 // Metadata and every row of every user table, as the engine's own tool prints
 // them: one line a row, a blob as its length and the engine's hash of it.
 std::string Dump(const std::string& file);
-// `gfix -v -full`: its exit status and output (empty for a clean database).
-struct Validation {
-    int status = -1;
-    std::string out;
-};
-Validation Validate(const std::string& file);
+using testdb::Validate;
 // The database validates without errors; page warnings (pages that a write
 // cut short left allocated but unused) only when allowed.
 void ExpectValid(const std::string& file, bool pageWarningsAllowed);

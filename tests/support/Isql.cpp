@@ -89,6 +89,12 @@ std::string IsqlList(const std::string& file, const std::string& sql) {
     return out;
 }
 
+IsqlOutput Validate(const std::string& file) {
+    IsqlOutput r;
+    r.output = Run(ShellQuote(GFIX) + " -v -full -user SYSDBA " + ShellQuote(file) + " 2>&1", &r.status);
+    return r;
+}
+
 IsqlHolder::IsqlHolder(const std::string& file) : FProcess(std::make_unique<QProcess>()) {
     QProcess& p = *FProcess;
     p.setProcessChannelMode(QProcess::MergedChannels);

@@ -2,7 +2,7 @@
 // The one way tests reach a database from outside: the engine's own
 // command-line tool, run as the administrator. Fixtures are made and results
 // read with it, so that they do not depend on the code under test; a session
-// of it keeps a database in use.
+// of it keeps a database in use; its sibling gfix validates a file.
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +36,10 @@ std::string IsqlValue(const std::string& file, const std::string& selectSql);
 // Rows and values as `SET LIST ON` prints them (blobs too), trailing blanks cut:
 // the tool pads CHAR values to their width in bytes of its own character set.
 std::string IsqlList(const std::string& file, const std::string& sql);
+
+// The engine's validation (`gfix -v -full`) of a database: its exit status
+// and output, empty for a clean database.
+IsqlOutput Validate(const std::string& file);
 
 // A session of the tool in a process of its own, holding a database open
 // until destroyed: another program's engine sees the file in use.
