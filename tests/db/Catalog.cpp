@@ -1,3 +1,4 @@
+// What a database file declares, read from its system tables through isql.
 #include "Catalog.h"
 
 #include "Query.h"

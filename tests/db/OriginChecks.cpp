@@ -1,3 +1,4 @@
+// Which rows of an origin the destination's keys and required columns would turn away.
 #include "OriginChecks.h"
 
 #include "ExpectedSchemas.h"

@@ -119,12 +119,7 @@ class OriginColumns : public ::testing::TestWithParam<ExpectedTable> {};
 
 TEST_P(OriginColumns, MatchTheOlderProduct)
 {
-    TempDir dir;
-    fs::path db = dir.Copy(CONV_SAMPLE_FDB);
-    std::vector<std::string> expected;
-    for (const ExpectedColumn& c : GetParam().columns)
-        expected.push_back(describe(c));
-    EXPECT_EQ(columnsOf(db, GetParam().name), expected);
+    expectColumns(CONV_SAMPLE_FDB, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Origin, OriginColumns, ::testing::ValuesIn(originTables()),

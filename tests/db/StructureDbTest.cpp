@@ -184,12 +184,7 @@ class StructureColumns : public ::testing::TestWithParam<ExpectedTable> {};
 
 TEST_P(StructureColumns, MatchNamesOrderTypesAndNullability)
 {
-    TempDir dir;
-    fs::path db = dir.Copy(CONV_STRUCTURE_FDB);
-    std::vector<std::string> expected;
-    for (const ExpectedColumn& c : GetParam().columns)
-        expected.push_back(describe(c));
-    EXPECT_EQ(columnsOf(db, GetParam().name), expected);
+    expectColumns(CONV_STRUCTURE_FDB, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Destination, StructureColumns, ::testing::ValuesIn(destinationTables()),

@@ -1,3 +1,4 @@
+// A fault case run through the real program, unattended, and every check it ends with.
 #include "ProgramCase.h"
 
 #include <filesystem>

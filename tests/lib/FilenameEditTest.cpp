@@ -1,3 +1,4 @@
+// The file-name edit: reading and setting names, refused characters, its dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
