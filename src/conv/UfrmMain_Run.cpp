@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "conv/DateFormat.h"
+#include "conv/PaintThrottle.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
 #include "lib/FileCopy.h"
@@ -56,6 +57,8 @@ void TfrmMain::Converter() {
     pbTabela->setMaximum(20);
     DisableRefresh(memoLog);
     tmr1->start();
+    // Drawn five times a second while the tables are copied, not after every batch.
+    auto throttle = std::make_unique<PaintThrottle>(this, 200, [this] { return memoLog->updatesEnabled(); });
 
     TNSimpleDataSet* sd = &dtmConv->sdDestino;
     const std::vector<std::string> nenhum;
@@ -148,6 +151,7 @@ void TfrmMain::Converter() {
     AddLine("Terminado em " + FormatDateTime(dhFim));
     AddLine("Tempo transcorrido: " + FormatElapsed(dhIni.msecsTo(dhFim)));
     tmr1->stop();
+    throttle.reset();
     EnableRefresh(memoLog);
     Parar = false;
     Convertendo = false;
