@@ -83,12 +83,14 @@ for scale in $scales; do
   wmax=$(printf '%s\n' "${waits[@]}" | sort -g | tail -1)
   report+=("$(awk -v s="$scale" -v r="$rows" -v c="$c" -v e="$e" -v m="$m" -v w="$w" -v wm="$wmax" 'BEGIN {
     printf "%-6s %10d %10.1f %10.0f %10.1f %10.0f %7.2f %10.1f %8d %8d", s, r, c, r / c, e, r / e, c / e, m / 1024, w, wm }')")
+  echo "   medians: ${report[-1]}" >&2
   speeds+=("$(awk -v r="$rows" -v c="$c" 'BEGIN { printf "%.0f", r / c }')")
   peaks+=("$m")
   if [ "$peer_ok" = 1 ] && [ "${#peer_times[@]}" -eq "$runs" ]; then
     p=$(printf '%s\n' "${peer_times[@]}" | median)
     peer_report+=("$(awk -v s="$scale" -v r="$(bench/peer_copier.sh rows "$origin")" -v p="$p" -v c="$c" -v e="$e" 'BEGIN {
       printf "%-6s %10d %10.1f %10.1f %10.2f %10.2f", s, r, p, c, c / p, p / e }')")
+    echo "   copier: ${peer_report[-1]}" >&2
   fi
 done
 
