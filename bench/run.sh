@@ -4,7 +4,8 @@
 #  2. converts it with the real program, headless ("-auto -sair"), timing the
 #     whole run, and reads the longest wait of the window's event loop during
 #     the copy and the peak resident memory (the program's measuring aid);
-#  3. times the engine's own INSERT ... SELECT of the same rows (bench/engine_limit.sh);
+#  3. times the engine's own INSERT ... SELECT of the same rows (bench/engine_limit.sh),
+#     with forced writes on and, as the conversion copies, off;
 #  4. times the general table copier kept beside the project on the tables it can
 #     copy (bench/peer_copier.sh); if it cannot be built, the benchmark says so.
 # Each is run RUNS times (default 3), interleaved; the figures printed are medians,
@@ -42,7 +43,7 @@ for scale in $scales; do
   echo "== scale $scale: generating the origin" >&2
   bench/gen/generate_origin.sh "$scale" "$origin" >/dev/null
   rows=$(row_count "$origin")
-  conv_times=() engine_times=() rss=() waits=() peer_times=()
+  conv_times=() engine_times=() async_times=() rss=() waits=() peer_times=()
   if [ "$peer_ok" = 1 ]; then
     bench/peer_copier.sh prepare "$origin" "$work/peer-origin-$scale.fdb" || peer_ok=0
   fi
@@ -66,6 +67,9 @@ for scale in $scales; do
     echo "   run $i: engine INSERT ... SELECT" >&2
     engine_times+=("$(bench/engine_limit.sh "$origin" "$work/engine-$scale.fdb")")
     rm -f "$work/engine-$scale.fdb"
+    echo "   run $i: engine INSERT ... SELECT, forced writes off" >&2
+    async_times+=("$(FORCED_WRITES=off bench/engine_limit.sh "$origin" "$work/engine-$scale.fdb")")
+    rm -f "$work/engine-$scale.fdb"
     if [ "$peer_ok" = 1 ]; then
       echo "   run $i: general table copier" >&2
       if t=$(bench/peer_copier.sh run "$work/peer-origin-$scale.fdb" "$work/peer-$scale.fdb"); then
@@ -78,11 +82,12 @@ for scale in $scales; do
   done
   c=$(printf '%s\n' "${conv_times[@]}" | median)
   e=$(printf '%s\n' "${engine_times[@]}" | median)
+  a=$(printf '%s\n' "${async_times[@]}" | median)
   m=$(printf '%s\n' "${rss[@]}" | median)
   w=$(printf '%s\n' "${waits[@]}" | median)
   wmax=$(printf '%s\n' "${waits[@]}" | sort -g | tail -1)
-  report+=("$(awk -v s="$scale" -v r="$rows" -v c="$c" -v e="$e" -v m="$m" -v w="$w" -v wm="$wmax" 'BEGIN {
-    printf "%-6s %10d %10.1f %10.0f %10.1f %10.0f %7.2f %10.1f %8d %8d", s, r, c, r / c, e, r / e, c / e, m / 1024, w, wm }')")
+  report+=("$(awk -v s="$scale" -v r="$rows" -v c="$c" -v e="$e" -v a="$a" -v m="$m" -v w="$w" -v wm="$wmax" 'BEGIN {
+    printf "%-6s %10d %10.1f %10.0f %10.1f %10.0f %7.2f %10.1f %7.2f %10.1f %8d %8d", s, r, c, r / c, e, r / e, c / e, a, c / a, m / 1024, w, wm }')")
   echo "   medians: ${report[-1]}" >&2
   speeds+=("$(awk -v r="$rows" -v c="$c" 'BEGIN { printf "%.0f", r / c }')")
   peaks+=("$m")
@@ -96,7 +101,9 @@ done
 
 echo
 echo "Medians of $runs runs on $(nproc) cores."
-printf '%-6s %10s %10s %10s %10s %10s %7s %10s %8s %8s\n' scale rows conv_s conv_rows/s engine_s engine_r/s ratio peak_MB wait_ms wait_max
+# ratio: against the engine with forced writes on; ratio_fw_off: against the
+# engine with them off, as the conversion copies its tables.
+printf '%-6s %10s %10s %10s %10s %10s %7s %10s %7s %10s %8s %8s\n' scale rows conv_s conv_rows/s engine_s engine_r/s ratio engine_fw_off ratio_fw_off peak_MB wait_ms wait_max
 printf '%s\n' "${report[@]}"
 
 echo
