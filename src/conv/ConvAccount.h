@@ -17,7 +17,7 @@
 #include "conv/RunProgress.h"
 #include "conv/TableTally.h"
 #include "dbx/Variant.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 // Rows that a table read from the origin but that are neither in the
 // destination nor refused: something lost them without a note.

@@ -1,5 +1,5 @@
 #pragma once
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 // The user's confirmed stop request; it ends the run after the current row.
 CONV_DECLARE_EXCEPTION(EParar, EUserException);

@@ -1,5 +1,5 @@
 #pragma once
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 // Every failure of the engine. The message is the engine's formatted status

@@ -2,7 +2,7 @@
 
 #include <ibase.h>
 
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 

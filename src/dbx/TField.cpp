@@ -10,7 +10,7 @@
 #include "dbx/Engine.h"
 #include "dbx/TDataSet.h"
 #include "dbx/TextValue.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 

@@ -6,7 +6,7 @@
 #include "dbx/Handles.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TSQLConnection.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 

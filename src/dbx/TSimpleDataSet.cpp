@@ -8,7 +8,7 @@
 #include "dbx/Handles.h"
 #include "dbx/TableCatalog.h"
 #include "dbx/TSQLConnection.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 

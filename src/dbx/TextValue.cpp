@@ -5,7 +5,7 @@
 #include "base/ShortText.h"
 #include "base/Win1252.h"
 #include "dbx/Engine.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 

@@ -1,4 +1,4 @@
-#include "lib/TStringList.h"
+#include "base/TStringList.h"
 
 #include <cctype>
 
