@@ -1,4 +1,5 @@
-#include "dbx/TextValue.h"
+// Texts between the program and a column, and a value as a message quotes it (see ColumnText.h).
+#include "dbx/ColumnText.h"
 
 #include <cstdio>
 
