@@ -1,3 +1,4 @@
+// The run's accounting: tallies per table, values lost, rows refused, progress (see ConvAccount.h).
 #include "conv/ConvAccount.h"
 
 #include <QDateTime>
@@ -5,8 +6,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Text.h"
+#include "conv/ConvPlan.h"
 #include "conv/EParar.h"
 #include "dbx/TDBXError.h"
+#include "dbx/RowKey.h"
 #include "dbx/TField.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
@@ -19,12 +23,6 @@ constexpr int64_t kProgressEveryMs = 500;
 constexpr size_t kShortValue = 40;
 
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 int64_t CountRows(TSQLConnection& c, const std::string& table) {
     TSQLQuery q;
@@ -68,17 +66,10 @@ std::string LiteralOrNote(const Variant& v) {
 }
 }  // namespace
 
-std::string RowKeyText(const std::vector<std::string>& names, const std::vector<std::string>& literals) {
-    std::string out = "[";
-    for (size_t i = 0; i < names.size() && i < literals.size(); ++i)
-        out += (i ? ", " : "") + names[i] + " = " + Shortened(literals[i]);
-    return out + "]";
-}
-
 void TConvAccount::BeginRun(const QString& refusedFileName, const QDateTime& start, const QString& origin,
                             const QString& destination) {
     FTallies.clear();
-    for (const std::string& t : PlanTables()) FTallies.push_back(TTableTally{t});
+    for (const TPlanStep& step : kPlan) FTallies.push_back(TTableTally{step.table});
     FCurrent = -1;
     FFile.Begin(refusedFileName, start, origin, destination);
     FProgress.Start({}, NowMs());
@@ -86,7 +77,8 @@ void TConvAccount::BeginRun(const QString& refusedFileName, const QDateTime& sta
 
 int64_t TConvAccount::CountOrigin(TSQLConnection& origin) {
     std::map<std::string, int64_t> counts;
-    for (const std::string& t : PlanTables()) {
+    for (const TPlanStep& step : kPlan) {
+        const std::string t = step.table;
         try {
             counts[t] = CountRows(origin, t);
         } catch (const Exception&) {
@@ -103,7 +95,7 @@ TTableTally* TConvAccount::Current() { return FCurrent < 0 ? nullptr : &FTallies
 
 void TConvAccount::TableStart(const std::string& table) {
     const auto it = std::find_if(FTallies.begin(), FTallies.end(),
-                                 [&](const TTableTally& t) { return SameName(t.table, table); });
+                                 [&](const TTableTally& t) { return base::SameText(t.table, table); });
     if (it == FTallies.end()) {
         FTallies.push_back(TTableTally{table});
         FCurrent = int(FTallies.size() - 1);
@@ -236,12 +228,14 @@ std::string TConvAccount::KeyText(const RowValues& row) const {
     std::vector<std::string> names, literals;
     for (const std::string& k : FKey) {
         for (size_t i = 0; i < FDestination.size(); ++i) {
-            if (!SameName(FDestination[i]->FieldName(), k)) continue;
+            if (!base::SameText(FDestination[i]->FieldName(), k)) continue;
             names.push_back(k);
-            literals.push_back(LiteralOrNote(row.origin[i]));
+            literals.push_back(Shortened(LiteralOrNote(row.origin[i])));
         }
     }
-    return RowKeyText(names, literals);
+    // A table without a key still shows where the key would be.
+    const std::string note = RowKeyNote(names, literals);
+    return note.empty() ? "[]" : note;
 }
 
 void TConvAccount::WriteRefused(const RowValues& row, const std::string& reason) {

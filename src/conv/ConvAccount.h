@@ -43,7 +43,6 @@ public:
     void EndRun();
     const std::vector<TTableTally>& Tallies() const { return FTallies; }
     const TRefusedRowsFile& RefusedFile() const { return FFile; }
-    const TRunProgress& Progress() const { return FProgress; }
 
     // ---- one table, in the copier's order ----
     void TableStart(const std::string& table);
@@ -95,6 +94,3 @@ private:
     size_t FUsed = 0;
     std::vector<size_t> FPosted;    // slots of the rows in the buffer, in posting order
 };
-
-// "[GRPPROD_ID = 103]": the row's key columns and values, shortened.
-std::string RowKeyText(const std::vector<std::string>& names, const std::vector<std::string>& literals);

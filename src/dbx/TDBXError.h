@@ -1,4 +1,5 @@
 #pragma once
+// The data layer's failures: the engine's own, and a buffered row the engine refused.
 #include "base/Misc.h"
 
 namespace dbx {

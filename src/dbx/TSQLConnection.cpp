@@ -1,3 +1,4 @@
+// The connection: attachment on first use, transactions by handle, direct execution.
 #include "dbx/TSQLConnection.h"
 
 #include <ibase.h>

@@ -1,3 +1,4 @@
+// The query: prepared, opened and read forward, or executed (see TSQLQuery.h).
 #include "dbx/TSQLQuery.h"
 
 #include <cstring>

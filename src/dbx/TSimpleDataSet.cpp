@@ -9,6 +9,7 @@
 #include "dbx/TableCatalog.h"
 #include "dbx/TSQLConnection.h"
 #include "base/Misc.h"
+#include "base/Text.h"
 
 namespace dbx {
 
@@ -22,14 +23,6 @@ struct PreparedInsert {
     std::vector<uint8_t> msg;
 };
 
-std::string QuoteName(const std::string& name) {
-    std::string r = "\"";
-    for (char c : name) {
-        if (c == '"') r += '"';
-        r += c;
-    }
-    return r + '"';
-}
 }  // namespace
 
 struct InsertCache {
@@ -56,7 +49,7 @@ struct InsertCache {
         for (unsigned i = 0; i < columns.size(); ++i) {
             if (key[i] != '1') continue;
             p.cols.push_back(i);
-            names += (names.empty() ? "" : ", ") + QuoteName(columns[i].Name);
+            names += (names.empty() ? "" : ", ") + base::QuotedSqlName(columns[i].Name);
             marks += marks.empty() ? "?" : ", ?";
         }
         const std::string sql = "insert into " + table + " (" + names + ") values (" + marks + ")";
