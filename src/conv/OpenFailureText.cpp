@@ -51,6 +51,10 @@ QString CheckDatabaseFile(const QString& role, const QString& file, bool headerO
     const dbx::TOpenCheck check = headerOnly ? dbx::CheckDatabaseHeader(name)
                                              : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
     if (check.Problem == dbx::TOpenProblem::None) return QString();
+    // A file that is only copied needs to be read, not written.
+    if (headerOnly && check.Problem == dbx::TOpenProblem::NoAccess)
+        return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser lido: o usuário não tem permissão para lê-lo.")
+            .arg(role, QDir::toNativeSeparators(file));
     return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser aberto: %3.")
         .arg(role, QDir::toNativeSeparators(file), OpenFailureText(check));
 }

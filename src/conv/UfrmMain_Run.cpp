@@ -9,8 +9,10 @@
 
 #include "conv/ConvPlan.h"
 #include "conv/DateFormat.h"
+#include "conv/PaintThrottle.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
+#include "dbx/ForcedWrites.h"
 #include "lib/FileCopy.h"
 
 using namespace dbx;
@@ -29,9 +31,14 @@ void TfrmMain::Converter() {
     pbTabela->setMaximum(static_cast<int>(kPlan.size()) + 3);
     DisableRefresh(memoLog);
     tmr1->start();
+    // Drawn five times a second while the tables are copied, not after every batch.
+    auto throttle = std::make_unique<PaintThrottle>(this, 200, [this] { return memoLog->updatesEnabled(); });
 
     TNSimpleDataSet* sd = &dtmConv->sdDestino;
     const std::vector<std::string> nenhum;
+    const std::string destino = edtDestino->FileName().toStdString();
+    const TStringList& acesso = dtmConv->sqlConnDestino.Params;
+    bool escritaAdiada = false;  // the destination's forced writes are off for the copy
     try {
         Tarefa("1: Copiar arquivo de estrutura", true);
         std::string motivo;
@@ -41,6 +48,10 @@ void TfrmMain::Converter() {
                                 .arg(edtEstr->FileName(), edtDestino->FileName())
                                 .toStdString());
         }
+        // The copy does not wait for the disk on every page it writes; the file
+        // gets its forced writes back, and is flushed, at the end of the run. A
+        // user who may not change the setting copies with it on.
+        escritaAdiada = SetForcedWrites(destino, acesso.Values("User_Name"), acesso.Values("Password"), false);
         for (const TPlanStep& step : kPlan) {
             Tarefa(QString::fromUtf8(step.caption), true);
             if (&step == &kPlan.front()) ContarOrigem();
@@ -72,11 +83,15 @@ void TfrmMain::Converter() {
             MsgCheck(E, QString());
         }
     }
+    std::string motivo;
+    if (escritaAdiada && !SetForcedWrites(destino, acesso.Values("User_Name"), acesso.Values("Password"), true, &motivo))
+        MsgCheck(Exception(motivo), QString());
     const QDateTime dhFim = QDateTime::currentDateTime();
     AddLine("Terminado em " + FormatDateTime(dhFim));
     AddLine("Tempo transcorrido: " + FormatElapsed(dhIni.msecsTo(dhFim)));
     TerminarContas();
     tmr1->stop();
+    throttle.reset();
     EnableRefresh(memoLog);
     Parar = false;
     Convertendo = false;

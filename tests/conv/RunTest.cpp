@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "ConvFixture.h"
+#include "dbx/TSQLConnection.h"
+#include "dbx/TSQLQuery.h"
 #include "lib/FilenameEdit.h"
 #include <QLabel>
 #include "lib/NBitBtn.h"
@@ -217,6 +219,48 @@ TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
     Disconnect();
     EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM Prod"), std::to_string(read));
     EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0");
+}
+
+// The destination's forced writes, read through an attachment of its own.
+std::string ForcedWrites(const std::string& file) {
+    dbx::TSQLConnection c;
+    c.Params.SetValues("Database", file);
+    c.Params.SetValues("User_Name", "SYSDBA");
+    dbx::TSQLQuery q;
+    q.SQLConnection = &c;
+    q.SetSQL("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+    q.Open();
+    const std::string v = q.Fields(0)->AsString();
+    q.Close();
+    c.Close();
+    return v;
+}
+
+// The copy runs with the destination's forced writes off; at the end, whole or
+// stopped, the file has them on again, as the structure file had.
+TEST_F(Run, TheDestinationHasForcedWritesOffDuringTheCopyAndOnAfterIt) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped during the products" : "whole run");
+        std::string during;
+        int asked = 0;
+        onConfirm = [&] { ++asked; };
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (!frmMain || frmMain->lblTarefa->text() != "3.3: Produtos") return;
+            if (during.empty()) during = ForcedWrites(destination);
+            if (stop && frmMain->btnParar->isEnabled() && !asked) frmMain->btnParar->click();
+        });
+        watcher.start(0);
+        ASSERT_EQ(testdb::IsqlValue(CopyOfStructure(), "SELECT MON$FORCED_WRITES FROM MON$DATABASE"), "1");
+        fs::remove(dir.File("Convertido.rv10db"));
+        Start(CopyOfStructure(), CopyOfSample());
+        watcher.stop();
+        EXPECT_EQ(during, "0");
+        EXPECT_EQ(asked, stop ? 1 : 0);
+        EXPECT_EQ(frmMain->LogLines().contains("Concluído"), !stop);
+        Disconnect();
+        EXPECT_EQ(testdb::IsqlValue(destination, "SELECT MON$FORCED_WRITES FROM MON$DATABASE"), "1");
+    }
 }
 
 TEST_F(Run, AStopAnsweredNoLetsTheRunGoOn) {

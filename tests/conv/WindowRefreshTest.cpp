@@ -1,9 +1,13 @@
 // The log view's throttled refresh: queued redraw switches and the timer.
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
 #include "WindowFixture.h"
+#include "conv/PaintThrottle.h"
 
 namespace {
 
@@ -96,4 +100,52 @@ TEST_F(WindowRefresh, TimerFiresWhileEventsAreProcessed) {
     w.tmr1->stop();
 }
 
+// While a run copies, the window is drawn at most once per interval: the record
+// label and bar take every value at once, their drawing waits, the last values
+// are drawn when the interval is over or the run ends; the log view's own
+// catch-up is never held back.
+TEST_F(WindowRefresh, RunDrawsTheWindowAtMostOncePerInterval) {
+    TfrmMain& w = Shown();
+    DisableRefresh(w.memoLog);
+    QCoreApplication::processEvents();
+    PaintCounter label, log;
+    w.lblReg->installEventFilter(&label);
+    w.memoLog->viewport()->installEventFilter(&log);
+    // Long enough that the batches below fit in one interval on a busy machine.
+    const int interval = 3000;
+    auto throttle = std::make_unique<PaintThrottle>(&w, interval, [&w] { return w.memoLog->updatesEnabled(); });
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 40; ++i) {
+        w.lblReg->setText(QString("Registro: %1/40").arg(i));
+        w.pbReg->setValue(i);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_LT(clock.elapsed(), interval) << "the batches took longer than the interval";
+    EXPECT_LE(label.paints, 1) << "the first drawing goes, the next ones wait";
+    EXPECT_EQ(w.lblReg->text(), "Registro: 40/40") << "the texts themselves change at once";
+
+    // The log view's catch-up draws at once, inside the interval.
+    Fill(w, 200);
+    const int logBefore = log.paints;
+    w.tmr1Timer();
+    EXPECT_GT(log.paints, logBefore);
+    EXPECT_FALSE(w.memoLog->updatesEnabled());
+
+    // The held drawing comes when the interval is over, with the last text.
+    w.lblReg->setText("Registro: 41/41");
+    const int held = label.paints;
+    QTRY_VERIFY_WITH_TIMEOUT(label.paints > held, 3 * interval);
+
+    // At the end of the run, whatever was held back is drawn at the next turn.
+    w.lblReg->setText("Registro: 42/42");
+    QCoreApplication::processEvents();
+    const int atEnd = label.paints;
+    throttle.reset();
+    QCoreApplication::processEvents();
+    EXPECT_GT(label.paints, atEnd);
+}
+
 }  // namespace
+
