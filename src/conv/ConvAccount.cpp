@@ -4,7 +4,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/Text.h"
 #include "conv/ConvPlan.h"
@@ -14,6 +13,7 @@
 #include "dbx/TField.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
+#include "dbx/TSimpleDataSet.h"
 #include "lib/SqlLiteral.h"
 
 using namespace dbx;
@@ -32,28 +32,6 @@ int64_t CountRows(TSQLConnection& c, const std::string& table) {
     const int64_t rows = q.Fields(0)->AsLargeInt();
     q.Close();
     return rows;
-}
-
-// The primary key's columns, in key order; none when the table has no key.
-std::vector<std::string> KeyColumns(TSQLConnection& c, const std::string& table) {
-    TSQLQuery q;
-    q.SQLConnection = &c;
-    std::string name;
-    for (char ch : table) name += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::string quoted;
-    for (char ch : name) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    q.SetSQL("select trim(s.rdb$field_name) from rdb$relation_constraints c "
-             "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
-             "where c.rdb$constraint_type = 'PRIMARY KEY' and c.rdb$relation_name = '" + quoted +
-             "' order by s.rdb$field_position");
-    std::vector<std::string> key;
-    q.Open();
-    while (!q.Eof()) {
-        key.push_back(q.Fields(0)->AsString());
-        q.Next();
-    }
-    q.Close();
-    return key;
 }
 
 std::string Shortened(const std::string& text) {
@@ -120,18 +98,14 @@ void TConvAccount::OriginCounted(int64_t rows) {
 }
 
 void TConvAccount::FieldsResolved(const std::vector<TField*>& origin, const std::vector<TField*>& destination,
-                                  const TDataSet& destinationSet, TSQLConnection& destinationConnection) {
+                                  const TSimpleDataSet& destinationSet) {
     FOrigin = origin;
     FDestination = destination;
     for (int i = 0; i < destinationSet.FieldCount(); ++i) {
         TField* f = destinationSet.Fields(i);
         if (std::find(destination.begin(), destination.end(), f) == destination.end()) FExtra.push_back(f);
     }
-    try {
-        FKey = KeyColumns(destinationConnection, FTable);
-    } catch (const Exception&) {
-        // Without its key a lost value is still named by table and column.
-    }
+    FKey = destinationSet.KeyFieldNames();
     FResolved = true;
 }
 

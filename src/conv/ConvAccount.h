@@ -26,6 +26,7 @@ CONV_DECLARE_EXCEPTION(ELinhasPerdidas, Exception);
 namespace dbx {
 class TField;
 class TDataSet;
+class TSimpleDataSet;
 class TSQLConnection;
 }  // namespace dbx
 
@@ -47,9 +48,10 @@ public:
     // ---- one table, in the copier's order ----
     void TableStart(const std::string& table);
     void OriginCounted(int64_t rows);
-    // After both datasets are open and the common columns resolved.
+    // After both datasets are open and the common columns resolved; lost values
+    // are named by the destination table's key.
     void FieldsResolved(const std::vector<dbx::TField*>& origin, const std::vector<dbx::TField*>& destination,
-                        const dbx::TDataSet& destinationSet, dbx::TSQLConnection& destinationConnection);
+                        const dbx::TSimpleDataSet& destinationSet);
     // Before the values of a row are copied: the origin's values are kept.
     void RowStart();
     // Value i of the row could not be copied.
