@@ -14,6 +14,18 @@ using namespace dbx;
 
 namespace {
 
+// Runs a table of {text, expected} cases through a parser; an empty expected
+// value means the text must be refused. `start` is what the result holds before.
+template <class T, class Case, size_t N, class Parse>
+void ExpectParsed(const Case (&cases)[N], Parse parse, T start = T{}) {
+    for (const Case& c : cases) {
+        T got = start;
+        const bool ok = parse(c.text, got);
+        ASSERT_EQ(ok, c.expected.has_value()) << c.text;
+        if (ok) EXPECT_EQ(got, *c.expected) << c.text;
+    }
+}
+
 struct ScaledCase {
     const char* text;
     int scale;
@@ -91,12 +103,7 @@ TEST(ValueText, FloatingPoint) {
         {"1,5", 1.5}, {"-2.5e3", -2500}, {"+3", 3}, {" 0.1 ", 0.1},
         {"1e400", std::nullopt}, {"", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt},
     };
-    for (const auto& c : cases) {
-        double d = 0;
-        const bool ok = ParseDouble(c.text, d);
-        ASSERT_EQ(ok, c.expected.has_value()) << c.text;
-        if (ok) EXPECT_EQ(d, *c.expected) << c.text;
-    }
+    ExpectParsed<double>(cases, ParseDouble);
     EXPECT_EQ(DoubleText(0.1), "0.1");
     EXPECT_EQ(DoubleText(-2500), "-2500");
 }
@@ -110,12 +117,7 @@ TEST(ValueText, Dates) {
         {"2024/02/01", std::nullopt}, {"2024-02/01", std::nullopt}, {"2024-02-01x", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) {
-        int32_t d = 12345;
-        const bool ok = ParseDate(c.text, d);
-        ASSERT_EQ(ok, c.expected.has_value()) << c.text;
-        if (ok) EXPECT_EQ(d, *c.expected) << c.text;
-    }
+    ExpectParsed<int32_t>(cases, ParseDate);
     EXPECT_EQ(DateText(leapDay), "2024-02-29");
     EXPECT_EQ(DateText(0), "1858-11-17");
 }
@@ -126,12 +128,7 @@ TEST(ValueText, TimesAndTimestamps) {
         {"00:00:00", 0}, {"12:30:00.5", EncodeTime(12, 30, 0, 5000)},
         {"24:00:00", std::nullopt}, {"12:60:00", std::nullopt}, {"12:30", std::nullopt}, {"12:30:00 pm", std::nullopt},
     };
-    for (const auto& c : times) {
-        uint32_t t = 7;
-        const bool ok = ParseTime(c.text, t);
-        ASSERT_EQ(ok, c.expected.has_value()) << c.text;
-        if (ok) EXPECT_EQ(t, *c.expected) << c.text;
-    }
+    ExpectParsed<uint32_t>(times, ParseTime);
     EXPECT_EQ(TimeText(EncodeTime(1, 2, 3, 40)), "01:02:03.0040");
     EXPECT_EQ(TimeText(EncodeTime(1, 2, 3)), "01:02:03");
 
@@ -144,12 +141,7 @@ TEST(ValueText, TimesAndTimestamps) {
         {"2024-02-29 25:00:00", std::nullopt}, {"2024-02-30 10:00:00", std::nullopt},
         {"2024-02-29 10:00:00 x", std::nullopt},
     };
-    for (const auto& c : stamps) {
-        TSQLTimeStamp ts{1, 1};
-        const bool ok = ParseTimeStamp(c.text, ts);
-        ASSERT_EQ(ok, c.expected.has_value()) << c.text;
-        if (ok) EXPECT_EQ(ts, *c.expected) << c.text;
-    }
+    ExpectParsed<TSQLTimeStamp>(stamps, ParseTimeStamp);
     EXPECT_EQ(Variant::Stamp({day, EncodeTime(13, 45, 0, 5000)}).ToString(), "2024-02-29 13:45:00.5000");
 }
 
@@ -159,12 +151,8 @@ TEST(ValueText, Booleans) {
         {"FALSE", false}, {"f", false}, {"0", false},
         {"yes", std::nullopt}, {"", std::nullopt}, {"2", std::nullopt},
     };
-    for (const auto& c : cases) {
-        bool b = !c.expected.value_or(false);
-        const bool ok = ParseBoolean(c.text, b);
-        ASSERT_EQ(ok, c.expected.has_value()) << c.text;
-        if (ok) EXPECT_EQ(b, *c.expected) << c.text;
-    }
+    ExpectParsed<bool>(cases, ParseBoolean, false);
+    ExpectParsed<bool>(cases, ParseBoolean, true);
 }
 
 // A text column of the engine's WIN1252 set holds the 8-bit bytes; one of its
