@@ -4,7 +4,6 @@
 // buffer, and ApplyUpdates sends each of them to the engine as one INSERT
 // through the insert cache (InsertCache.h), reconciling the rows it refuses.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
