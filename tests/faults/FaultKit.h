@@ -20,7 +20,8 @@ namespace faults {
 // finding it in any output is a leak and nothing else.
 extern const char* const kPassword;
 
-// Tables of the conversion plan by task caption, in the order of the run.
+// The tasks of a run in order: the plan's tables between the copy of the
+// structure and the last two tasks.
 struct PlanTask {
     const char* caption;
     const char* table;  // null for the tasks that copy no table
