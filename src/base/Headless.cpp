@@ -1,16 +1,13 @@
+// Whether a start needs no display, and the platform chosen for it (see Headless.h).
 #include "base/Headless.h"
 
-#include <algorithm>
-#include <cctype>
+#include "base/Text.h"
 
 namespace base {
 
 bool AsksUnattended(const std::vector<std::string>& params) {
     for (size_t i = 2; i < params.size(); ++i) {
-        std::string upper = params[i];
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (upper == "-SAIR") return true;
+        if (SameText(params[i], "-SAIR")) return true;
     }
     return false;
 }

@@ -1,3 +1,4 @@
+// The engine's per-user lock folder: candidates, creation and checks (see LockFolder.h).
 #include "base/LockFolder.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// A value quoted whole or cut short for a message (see ShortText.h).
 #include "base/ShortText.h"
 
 namespace base {

@@ -1,3 +1,4 @@
+// The Windows-1252 codec: its table of the 32 codes that differ from Latin-1, and UTF-8 both ways.
 #include "base/Win1252.h"
 
 namespace base {

@@ -1,15 +1,19 @@
+// The run's accounting: tallies per table, values lost, rows refused, progress (see ConvAccount.h).
 #include "conv/ConvAccount.h"
 
 #include <QDateTime>
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/Text.h"
+#include "conv/ConvPlan.h"
 #include "conv/EParar.h"
 #include "dbx/TDBXError.h"
+#include "dbx/RowKey.h"
 #include "dbx/TField.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
+#include "dbx/TSimpleDataSet.h"
 #include "lib/SqlLiteral.h"
 
 using namespace dbx;
@@ -20,12 +24,6 @@ constexpr size_t kShortValue = 40;
 
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 int64_t CountRows(TSQLConnection& c, const std::string& table) {
     TSQLQuery q;
     q.SQLConnection = &c;
@@ -34,28 +32,6 @@ int64_t CountRows(TSQLConnection& c, const std::string& table) {
     const int64_t rows = q.Fields(0)->AsLargeInt();
     q.Close();
     return rows;
-}
-
-// The primary key's columns, in key order; none when the table has no key.
-std::vector<std::string> KeyColumns(TSQLConnection& c, const std::string& table) {
-    TSQLQuery q;
-    q.SQLConnection = &c;
-    std::string name;
-    for (char ch : table) name += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::string quoted;
-    for (char ch : name) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    q.SetSQL("select trim(s.rdb$field_name) from rdb$relation_constraints c "
-             "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
-             "where c.rdb$constraint_type = 'PRIMARY KEY' and c.rdb$relation_name = '" + quoted +
-             "' order by s.rdb$field_position");
-    std::vector<std::string> key;
-    q.Open();
-    while (!q.Eof()) {
-        key.push_back(q.Fields(0)->AsString());
-        q.Next();
-    }
-    q.Close();
-    return key;
 }
 
 std::string Shortened(const std::string& text) {
@@ -68,17 +44,10 @@ std::string LiteralOrNote(const Variant& v) {
 }
 }  // namespace
 
-std::string RowKeyText(const std::vector<std::string>& names, const std::vector<std::string>& literals) {
-    std::string out = "[";
-    for (size_t i = 0; i < names.size() && i < literals.size(); ++i)
-        out += (i ? ", " : "") + names[i] + " = " + Shortened(literals[i]);
-    return out + "]";
-}
-
 void TConvAccount::BeginRun(const QString& refusedFileName, const QDateTime& start, const QString& origin,
                             const QString& destination) {
     FTallies.clear();
-    for (const std::string& t : PlanTables()) FTallies.push_back(TTableTally{t});
+    for (const TPlanStep& step : kPlan) FTallies.push_back(TTableTally{step.table});
     FCurrent = -1;
     FFile.Begin(refusedFileName, start, origin, destination);
     FProgress.Start({}, NowMs());
@@ -86,7 +55,8 @@ void TConvAccount::BeginRun(const QString& refusedFileName, const QDateTime& sta
 
 int64_t TConvAccount::CountOrigin(TSQLConnection& origin) {
     std::map<std::string, int64_t> counts;
-    for (const std::string& t : PlanTables()) {
+    for (const TPlanStep& step : kPlan) {
+        const std::string t = step.table;
         try {
             counts[t] = CountRows(origin, t);
         } catch (const Exception&) {
@@ -103,7 +73,7 @@ TTableTally* TConvAccount::Current() { return FCurrent < 0 ? nullptr : &FTallies
 
 void TConvAccount::TableStart(const std::string& table) {
     const auto it = std::find_if(FTallies.begin(), FTallies.end(),
-                                 [&](const TTableTally& t) { return SameName(t.table, table); });
+                                 [&](const TTableTally& t) { return base::SameText(t.table, table); });
     if (it == FTallies.end()) {
         FTallies.push_back(TTableTally{table});
         FCurrent = int(FTallies.size() - 1);
@@ -128,18 +98,14 @@ void TConvAccount::OriginCounted(int64_t rows) {
 }
 
 void TConvAccount::FieldsResolved(const std::vector<TField*>& origin, const std::vector<TField*>& destination,
-                                  const TDataSet& destinationSet, TSQLConnection& destinationConnection) {
+                                  const TSimpleDataSet& destinationSet) {
     FOrigin = origin;
     FDestination = destination;
     for (int i = 0; i < destinationSet.FieldCount(); ++i) {
         TField* f = destinationSet.Fields(i);
         if (std::find(destination.begin(), destination.end(), f) == destination.end()) FExtra.push_back(f);
     }
-    try {
-        FKey = KeyColumns(destinationConnection, FTable);
-    } catch (const Exception&) {
-        // Without its key a lost value is still named by table and column.
-    }
+    FKey = destinationSet.KeyFieldNames();
     FResolved = true;
 }
 
@@ -236,12 +202,14 @@ std::string TConvAccount::KeyText(const RowValues& row) const {
     std::vector<std::string> names, literals;
     for (const std::string& k : FKey) {
         for (size_t i = 0; i < FDestination.size(); ++i) {
-            if (!SameName(FDestination[i]->FieldName(), k)) continue;
+            if (!base::SameText(FDestination[i]->FieldName(), k)) continue;
             names.push_back(k);
-            literals.push_back(LiteralOrNote(row.origin[i]));
+            literals.push_back(Shortened(LiteralOrNote(row.origin[i])));
         }
     }
-    return RowKeyText(names, literals);
+    // A table without a key still shows where the key would be.
+    const std::string note = RowKeyNote(names, literals);
+    return note.empty() ? "[]" : note;
 }
 
 void TConvAccount::WriteRefused(const RowValues& row, const std::string& reason) {

@@ -17,7 +17,7 @@
 #include "conv/RunProgress.h"
 #include "conv/TableTally.h"
 #include "dbx/Variant.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 // Rows that a table read from the origin but that are neither in the
 // destination nor refused: something lost them without a note.
@@ -26,6 +26,7 @@ CONV_DECLARE_EXCEPTION(ELinhasPerdidas, Exception);
 namespace dbx {
 class TField;
 class TDataSet;
+class TSimpleDataSet;
 class TSQLConnection;
 }  // namespace dbx
 
@@ -43,14 +44,14 @@ public:
     void EndRun();
     const std::vector<TTableTally>& Tallies() const { return FTallies; }
     const TRefusedRowsFile& RefusedFile() const { return FFile; }
-    const TRunProgress& Progress() const { return FProgress; }
 
     // ---- one table, in the copier's order ----
     void TableStart(const std::string& table);
     void OriginCounted(int64_t rows);
-    // After both datasets are open and the common columns resolved.
+    // After both datasets are open and the common columns resolved; lost values
+    // are named by the destination table's key.
     void FieldsResolved(const std::vector<dbx::TField*>& origin, const std::vector<dbx::TField*>& destination,
-                        const dbx::TDataSet& destinationSet, dbx::TSQLConnection& destinationConnection);
+                        const dbx::TSimpleDataSet& destinationSet);
     // Before the values of a row are copied: the origin's values are kept.
     void RowStart();
     // Value i of the row could not be copied.
@@ -95,6 +96,3 @@ private:
     size_t FUsed = 0;
     std::vector<size_t> FPosted;    // slots of the rows in the buffer, in posting order
 };
-
-// "[GRPPROD_ID = 103]": the row's key columns and values, shortened.
-std::string RowKeyText(const std::vector<std::string>& names, const std::vector<std::string>& literals);

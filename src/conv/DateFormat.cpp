@@ -1,3 +1,4 @@
+// Dates and times in the log's format, after the user's locale (see DateFormat.h).
 #include "conv/DateFormat.h"
 
 #include <QLocale>

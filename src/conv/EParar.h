@@ -1,5 +1,6 @@
 #pragma once
-#include "lib/Misc.h"
+// The user's stop request as a failure, and its message.
+#include "base/Misc.h"
 
 // The user's confirmed stop request; it ends the run after the current row.
 CONV_DECLARE_EXCEPTION(EParar, EUserException);

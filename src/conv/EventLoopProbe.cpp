@@ -1,3 +1,4 @@
+// The benchmark's probe of the event loop's longest wait and of peak memory.
 #include "conv/EventLoopProbe.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,3 +1,4 @@
+// The log file written in Windows-1252 with CR LF line ends (see LogFile.h).
 #include "conv/LogFile.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 // The file cannot be created; the message names the file and the reason.
 CONV_DECLARE_EXCEPTION(EFCreateError, Exception);

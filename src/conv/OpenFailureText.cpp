@@ -1,3 +1,4 @@
+// Why a database cannot be opened, told in the user's words (see OpenFailureText.h).
 #include "conv/OpenFailureText.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The window drawn at most once per interval during a run (see PaintThrottle.h).
 #include "conv/PaintThrottle.h"
 
 #include <QCoreApplication>

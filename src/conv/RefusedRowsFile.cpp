@@ -1,3 +1,4 @@
+// The file of refused rows: one INSERT per row with its reason (see RefusedRowsFile.h).
 #include "conv/RefusedRowsFile.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The run's overall progress by rows, its time left and the window title (see RunProgress.h).
 #include "conv/RunProgress.h"
 
 #include <algorithm>

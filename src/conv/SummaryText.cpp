@@ -1,3 +1,4 @@
+// The summary lines written after a run (see SummaryText.h).
 #include "conv/SummaryText.h"
 
 #include <algorithm>

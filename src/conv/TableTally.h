@@ -3,7 +3,6 @@
 // destination, the rows refused and the values lost from rows that were kept.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 enum class TTableState {
     NotReached,   // the run ended (stopped or failed) before its task
@@ -30,6 +29,3 @@ struct TTableTally {
     // up in the middle). Rows added to the origin after its count are no loss.
     int64_t Unread() const { return state == TTableState::Copied && origin > read ? origin - read : 0; }
 };
-
-// The seventeen tables of the conversion plan, in the order of the run.
-const std::vector<std::string>& PlanTables();

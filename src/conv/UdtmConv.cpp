@@ -1,3 +1,4 @@
+// The data module: its connections, query and buffered dataset, and the refused-row handler.
 #include "conv/UdtmConv.h"
 
 #include "conv/UfrmMain.h"

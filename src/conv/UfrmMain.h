@@ -12,7 +12,7 @@
 
 #include "conv/ConvAccount.h"
 #include "lib/FilenameEdit.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 class QCheckBox;
 class QGroupBox;

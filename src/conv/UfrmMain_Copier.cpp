@@ -130,7 +130,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         XT = sdDest->Connection->BeginTransaction();
         ResolveFields(campos, qryOrigem, lstFldOrig);
         ResolveFields(campos, *sdDest, lstFldDest);
-        Conta.FieldsResolved(lstFldOrig, lstFldDest, *sdDest, *sdDest->Connection);
+        Conta.FieldsResolved(lstFldOrig, lstFldDest, *sdDest);
 
         while (!qryOrigem.Eof()) {
             ++RecNo;

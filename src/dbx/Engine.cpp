@@ -1,3 +1,4 @@
+// The engine's entry points, its failures as TDBXError, character sets and column descriptions.
 #include "dbx/Engine.h"
 
 #include <ibase.h>

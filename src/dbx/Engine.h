@@ -47,7 +47,7 @@ std::string ToUtf8(const std::string& bytes);
 
 #include <vector>
 
-#include "dbx/TField.h"
+#include "dbx/TColumnInfo.h"
 
 namespace dbx {
 // Character sets: texts of NONE, OCTETS, ASCII and WIN1252 columns are read and

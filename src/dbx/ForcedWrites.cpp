@@ -1,3 +1,4 @@
+// Forced writes of a database file switched through the engine (see ForcedWrites.h).
 #include "dbx/ForcedWrites.h"
 
 #include <fcntl.h>

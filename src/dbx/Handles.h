@@ -146,4 +146,17 @@ MetadataHandle TextsReadable(Firebird::IMessageMetadata* meta);
 // Read committed, record versions, waiting on locks, read-write.
 TransactionHandle StartTransaction(Firebird::IAttachment* att);
 
+class TSQLConnection;
+
+// The transaction a statement runs in: the connection's open one, or one begun
+// for it alone, which CommitOwn commits (its owner rolls it back otherwise).
+struct TransactionInUse {
+    TransactionHandle own;
+    Firebird::ITransaction* tra = nullptr;
+    void CommitOwn() {
+        if (own) Guarded([&] { Commit(own); });
+    }
+};
+TransactionInUse UseTransaction(TSQLConnection& connection);
+
 }  // namespace dbx

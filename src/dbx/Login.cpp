@@ -1,3 +1,4 @@
+// The engine login from ISC_USER and ISC_PASSWORD, with the build's defaults (see Login.h).
 #include "dbx/Login.h"
 
 #include <cstdlib>

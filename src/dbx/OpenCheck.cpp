@@ -1,3 +1,4 @@
+// Whether a database file opens, and why not (see OpenCheck.h).
 #include "dbx/OpenCheck.h"
 
 #include <ibase.h>

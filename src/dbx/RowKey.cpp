@@ -1,3 +1,4 @@
+// A row named by its key for the notes of the log (see RowKey.h).
 #include "dbx/RowKey.h"
 
 #include "base/ShortText.h"
@@ -6,7 +7,7 @@
 namespace dbx {
 
 namespace {
-std::string ValueText(const TField& f) {
+std::string KeyValueText(const TField& f) {
     if (f.IsNull()) return "null";
     const Variant v = f.AsVariant();
     if (v.Kind() == VarKind::Bytes) return "(" + std::to_string(v.StrValue().size()) + " bytes)";
@@ -18,12 +19,20 @@ std::string ValueText(const TField& f) {
 }  // namespace
 
 std::string RowKeyNote(const TDataSet& ds, const std::vector<std::string>& keyColumns) {
-    std::string note;
+    std::vector<std::string> names, texts;
     for (const std::string& name : keyColumns) {
         const TField* f = ds.FindField(name);
         if (!f) continue;
-        note += (note.empty() ? "[" : ", ") + f->FieldName() + " = " + ValueText(*f);
+        names.push_back(f->FieldName());
+        texts.push_back(KeyValueText(*f));
     }
+    return RowKeyNote(names, texts);
+}
+
+std::string RowKeyNote(const std::vector<std::string>& names, const std::vector<std::string>& valueTexts) {
+    std::string note;
+    for (size_t i = 0; i < names.size() && i < valueTexts.size(); ++i)
+        note += (note.empty() ? "[" : ", ") + names[i] + " = " + valueTexts[i];
     return note.empty() ? note : note + "]";
 }
 

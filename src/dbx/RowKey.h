@@ -13,4 +13,8 @@ namespace dbx {
 // "null". Empty when `ds` has none of the columns.
 std::string RowKeyNote(const TDataSet& ds, const std::vector<std::string>& keyColumns);
 
+// The same note from names and the texts of their values, paired in order;
+// empty when there are none.
+std::string RowKeyNote(const std::vector<std::string>& names, const std::vector<std::string>& valueTexts);
+
 }  // namespace dbx

@@ -1,5 +1,6 @@
 #pragma once
-#include "lib/Misc.h"
+// The data layer's failures: the engine's own, and a buffered row the engine refused.
+#include "base/Misc.h"
 
 namespace dbx {
 // Every failure of the engine. The message is the engine's formatted status

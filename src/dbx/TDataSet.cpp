@@ -1,27 +1,18 @@
+// What every dataset shares: fields made after the engine's columns, lookup by name.
 #include "dbx/TDataSet.h"
 
 #include <ibase.h>
 
-#include "lib/Misc.h"
+#include "base/Misc.h"
+#include "base/Text.h"
 
 namespace dbx {
-
-namespace {
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-}
 
 TDataSet::~TDataSet() = default;
 
 TField* TDataSet::FindField(const std::string& name) const {
     for (const auto& f : FFields)
-        if (SameText(f->FieldName(), name)) return f.get();
+        if (base::SameText(f->FieldName(), name)) return f.get();
     return nullptr;
 }
 

@@ -60,7 +60,4 @@ protected:
 // The engine's name of a column type ("ARRAY"), for the columns left out.
 std::string EngineTypeName(unsigned sqlType);
 
-// Names compare as the user's locale does, without regard to letter case.
-bool SameText(const std::string& a, const std::string& b);
-
 }  // namespace dbx

@@ -4,29 +4,15 @@
 // a value of another kind converts it to the field's type or fails (EConvertError,
 // ERangeError) with a message naming the value and the field.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "dbx/TColumnInfo.h"
 #include "dbx/Variant.h"
 
 namespace dbx {
 
 class TDataSet;
-
-// What the engine says of one column, and where it lives in a row buffer.
-struct TColumnInfo {
-    std::string Name;
-    std::string Relation;     // the table the column comes from, when it is one
-    unsigned SqlType = 0;     // engine type code without the null flag
-    int SubType = 0;          // blob subtype: 1 text, 0 binary
-    unsigned Length = 0;      // bytes in the buffer (chars for CHAR/VARCHAR in a 1-byte charset)
-    int Scale = 0;            // engine scale, <= 0
-    unsigned CharSet = 0;
-    bool Nullable = true;
-    bool HasDefault = false;  // the table gives the column a default value
-    unsigned Offset = 0;
-    unsigned NullOffset = 0;
-    unsigned Index = 0;       // position among the dataset's columns
-};
 
 enum class TFieldType {
     ftString, ftSmallint, ftInteger, ftLargeint, ftFloat, ftFMTBcd, ftDate, ftTime,
@@ -53,9 +39,10 @@ public:
     void Clear();
 
     // Reads into an existing value (no allocation when it is reused).
-    virtual void GetValue(Variant& out) const = 0;
+    void GetValue(Variant& out) const;
     Variant AsVariant() const;
-    virtual void SetAsVariant(const Variant& v) = 0;
+    // Null clears the field; any other value is converted to the field's type.
+    void SetAsVariant(const Variant& v);
 
     // Copies the value of a field of another dataset: raw bytes when both hold
     // the same engine type, otherwise through a Variant and the usual conversions.
@@ -70,7 +57,29 @@ public:
 
 protected:
     TField(TDataSet* ds, TColumnInfo info) : FDataSet(ds), FInfo(std::move(info)) {}
+    // Each type's own part of GetValue and SetAsVariant: the field is not null,
+    // the value is not null; the null flag and the edit check are done around them.
+    virtual void Read(Variant& out) const = 0;
+    virtual void Write(const Variant& v) = 0;
+
     uint8_t* Data() const;       // the value's bytes in the current row
+    template <class T>
+    T Load(unsigned at = 0) const {
+        T x;
+        std::memcpy(&x, Data() + at, sizeof x);
+        return x;
+    }
+    template <class T>
+    void Store(T x, unsigned at = 0) const {
+        std::memcpy(Data() + at, &x, sizeof x);
+    }
+    // The 16, 32 or 64-bit integer of SMALLINT, INTEGER, BIGINT and exact numerics.
+    int64_t LoadExact() const;
+    void StoreExact(int64_t v) const;
+    // Integer fields of any width: a value converted to an integer (rounded,
+    // or parsed from a text) that the slot can hold, or a range failure.
+    void ReadInteger(Variant& out) const;
+    void WriteInteger(const Variant& v) const;
     void SetNotNull();
     [[noreturn]] void ConvertFail(const Variant& v) const;
     [[noreturn]] void RangeFail(const std::string& value) const;
@@ -85,8 +94,9 @@ protected:
         Name(TDataSet* ds, TColumnInfo info) : Base(ds, std::move(info)) {} \
         const char* ClassName() const override { return #Name; }          \
         TFieldType DataType() const override { return TFieldType::Type; } \
-        void GetValue(Variant& out) const override;                        \
-        void SetAsVariant(const Variant& v) override;                      \
+    protected:                                                             \
+        void Read(Variant& out) const override;                            \
+        void Write(const Variant& v) override;                             \
     }
 
 // CHAR and VARCHAR; CHAR values are kept padded with blanks, as the engine gives them.
@@ -97,22 +107,23 @@ public:
     TFieldType DataType() const override { return TFieldType::ftString; }
     int Size() const override { return static_cast<int>(FInfo.Length); }
     bool FixedChar() const;
-    void GetValue(Variant& out) const override;
-    void SetAsVariant(const Variant& v) override;
+
+protected:
+    void Read(Variant& out) const override;
+    void Write(const Variant& v) override;
 };
 
-// INTEGER; SMALLINT is a subclass, as a hook may require a small integer field.
+// INTEGER, and SMALLINT as its subclass (a hook may require a small integer
+// field); the width of the column's slot sets the range.
 class TIntegerField : public TField {
 public:
     TIntegerField(TDataSet* ds, TColumnInfo info) : TField(ds, std::move(info)) {}
     const char* ClassName() const override { return "TIntegerField"; }
     TFieldType DataType() const override { return TFieldType::ftInteger; }
-    void GetValue(Variant& out) const override;
-    void SetAsVariant(const Variant& v) override;
 
 protected:
-    virtual int64_t MinValue() const { return INT32_MIN; }
-    virtual int64_t MaxValue() const { return INT32_MAX; }
+    void Read(Variant& out) const override;
+    void Write(const Variant& v) override;
 };
 
 class TSmallintField : public TIntegerField {
@@ -120,12 +131,6 @@ public:
     TSmallintField(TDataSet* ds, TColumnInfo info) : TIntegerField(ds, std::move(info)) {}
     const char* ClassName() const override { return "TSmallintField"; }
     TFieldType DataType() const override { return TFieldType::ftSmallint; }
-    void GetValue(Variant& out) const override;
-    void SetAsVariant(const Variant& v) override;
-
-protected:
-    int64_t MinValue() const override { return INT16_MIN; }
-    int64_t MaxValue() const override { return INT16_MAX; }
 };
 
 DBX_FIELD_CLASS(TLargeintField, TField, ftLargeint);
@@ -139,8 +144,10 @@ public:
     const char* ClassName() const override { return "TFMTBCDField"; }
     TFieldType DataType() const override { return TFieldType::ftFMTBcd; }
     int Size() const override { return -FInfo.Scale; }
-    void GetValue(Variant& out) const override;
-    void SetAsVariant(const Variant& v) override;
+
+protected:
+    void Read(Variant& out) const override;
+    void Write(const Variant& v) override;
 };
 
 DBX_FIELD_CLASS(TDateField, TField, ftDate);
@@ -154,8 +161,10 @@ public:
     TBlobField(TDataSet* ds, TColumnInfo info) : TField(ds, std::move(info)) {}
     const char* ClassName() const override { return "TBlobField"; }
     TFieldType DataType() const override { return TFieldType::ftBlob; }
-    void GetValue(Variant& out) const override;
-    void SetAsVariant(const Variant& v) override;
+
+protected:
+    void Read(Variant& out) const override;
+    void Write(const Variant& v) override;
 };
 
 // BLOB SUB_TYPE TEXT: its value is a text.

@@ -1,3 +1,4 @@
+// The connection: attachment on first use, transactions by handle, direct execution.
 #include "dbx/TSQLConnection.h"
 
 #include <ibase.h>
@@ -85,11 +86,22 @@ TransactionImpl* TSQLConnection::ActiveTransaction() const {
     return FActive && FActive->FImpl->tra ? FActive->FImpl.get() : nullptr;
 }
 
+TransactionInUse UseTransaction(TSQLConnection& connection) {
+    Firebird::IAttachment* att = connection.Attachment().att.get();
+    TransactionInUse t;
+    if (TransactionImpl* active = connection.ActiveTransaction()) {
+        t.tra = active->tra.get();
+    } else {
+        t.own = StartTransaction(att);
+        t.tra = t.own.get();
+    }
+    return t;
+}
+
 int TSQLConnection::ExecuteDirect(const std::string& sql) {
     Firebird::IAttachment* att = Attachment().att.get();
-    TransactionImpl* active = ActiveTransaction();
-    TransactionHandle own = active ? TransactionHandle() : StartTransaction(att);
-    Firebird::ITransaction* tra = active ? active->tra.get() : own.get();
+    TransactionInUse t = UseTransaction(*this);
+    Firebird::ITransaction* tra = t.tra;
     // Every handle has its owner: a failure anywhere frees the statement and
     // rolls back a transaction begun here.
     return Guarded([&] {
@@ -100,7 +112,7 @@ int TSQLConnection::ExecuteDirect(const std::string& sql) {
         stmt->execute(&st, tra, nullptr, nullptr, out.get(), outBuf.data());
         const int affected = static_cast<int>(stmt->getAffectedRecords(&st));
         Free(stmt);
-        if (own) Commit(own);
+        t.CommitOwn();
         return affected;
     });
 }

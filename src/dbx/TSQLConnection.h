@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/TStringList.h"
+#include "base/TStringList.h"
 
 namespace dbx {
 

@@ -1,3 +1,4 @@
+// The query: prepared, opened and read forward, or executed (see TSQLQuery.h).
 #include "dbx/TSQLQuery.h"
 
 #include <cstring>
@@ -6,14 +7,13 @@
 #include "dbx/Handles.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TSQLConnection.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 
 struct CursorImpl {
     Firebird::IAttachment* att = nullptr;
-    Firebird::ITransaction* tra = nullptr;  // the connection's, or ownTra
-    TransactionHandle ownTra;               // begun for this query alone, committed at Close
+    TransactionInUse tx;  // a transaction begun for this query alone is committed at Close
     StatementHandle stmt;
     ResultSetHandle rs;
     MetadataHandle meta;
@@ -25,14 +25,11 @@ struct CursorImpl {
         rs.reset();
         stmt.reset();
         meta.reset();
-        if (ownTra) {
-            try {
-                Commit(ownTra);
-            } catch (...) {
-            }
-            ownTra.reset();
+        try {
+            tx.CommitOwn();
+        } catch (...) {
         }
-        tra = nullptr;
+        tx = TransactionInUse();
     }
 };
 
@@ -53,19 +50,17 @@ void TSQLQuery::Open() {
     if (!SQLConnection) throw EDatabaseError("Missing SQLConnection");
     CursorImpl& c = *FCursor;
     c.att = SQLConnection->Attachment().att.get();
-    TransactionImpl* active = SQLConnection->ActiveTransaction();
-    if (!active) c.ownTra = StartTransaction(c.att);
-    c.tra = active ? active->tra.get() : c.ownTra.get();
+    c.tx = UseTransaction(*SQLConnection);
     try {
         Guarded([&] {
             Status st;
-            c.stmt.reset(c.att->prepare(&st, c.tra, 0, FSQL.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+            c.stmt.reset(c.att->prepare(&st, c.tx.tra, 0, FSQL.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
             if (!(c.stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR))
                 throw EDatabaseError("The statement returns no rows: " + FSQL);
             MetadataHandle described(c.stmt->getOutputMetadata(&st));
             c.meta = TextsReadable(described.get());
             c.buf.assign(c.meta->getMessageLength(&st), 0);
-            c.rs.reset(c.stmt->openCursor(&st, c.tra, nullptr, nullptr, c.meta.get(), 0));
+            c.rs.reset(c.stmt->openCursor(&st, c.tx.tra, nullptr, nullptr, c.meta.get(), 0));
         });
         CreateFields(ReadColumns(c.meta.get()));
         FActive = true;
@@ -117,7 +112,7 @@ void TSQLQuery::ReadBlob(const TField& f, std::string& out) {
         Status st;
         const std::vector<unsigned char> bpb =
             BlobNeedsUtf8(f.Info()) ? Utf8BlobParams(f.Info().CharSet) : std::vector<unsigned char>();
-        BlobHandle blob(c.att->openBlob(&st, c.tra, &id, static_cast<unsigned>(bpb.size()), bpb.data()));
+        BlobHandle blob(c.att->openBlob(&st, c.tx.tra, &id, static_cast<unsigned>(bpb.size()), bpb.data()));
         char chunk[32768];
         for (;;) {
             unsigned got = 0;

@@ -16,7 +16,6 @@ public:
     ~TSQLQuery() override;
 
     TSQLConnection* SQLConnection = nullptr;
-    int MaxBlobSize = -1;  // blobs are read whole
 
     // The SQL text may only be replaced while the query is closed.
     const std::string& SQL() const { return FSQL; }

@@ -1,3 +1,5 @@
+// The buffered dataset: open, the buffer of new rows, and the apply that sends
+// them through the insert cache and hands refused rows to OnReconcileError.
 #include "dbx/TSimpleDataSet.h"
 
 #include <ibase.h>
@@ -6,93 +8,19 @@
 
 #include "dbx/Engine.h"
 #include "dbx/Handles.h"
+#include "dbx/InsertCache.h"
 #include "dbx/TableCatalog.h"
 #include "dbx/TSQLConnection.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 
-namespace {
-// One INSERT naming one set of columns, prepared once and reused.
-struct PreparedInsert {
-    StatementHandle stmt;
-    MetadataHandle meta;
-    std::vector<unsigned> cols;  // column indexes, in order
-    std::vector<unsigned> offsets, nullOffsets;
-    std::vector<uint8_t> msg;
-};
-
-std::string QuoteName(const std::string& name) {
-    std::string r = "\"";
-    for (char c : name) {
-        if (c == '"') r += '"';
-        r += c;
-    }
-    return r + '"';
-}
-}  // namespace
-
-struct InsertCache {
-    Firebird::IAttachment* att = nullptr;
-    MetadataHandle rowMeta;  // layout of a buffered row
-    std::vector<TColumnInfo> columns;
-    std::string table;
-    std::map<std::string, PreparedInsert> byColumns;
-    std::string key;  // reused from row to row
-
-    void Clear() {
-        byColumns.clear();
-        rowMeta.reset();
-        columns.clear();
-        att = nullptr;
-    }
-    ~InsertCache() { Clear(); }
-
-    PreparedInsert& Prepare(Firebird::ITransaction* tra) {
-        auto it = byColumns.find(key);
-        if (it != byColumns.end()) return it->second;
-        PreparedInsert p;
-        std::string names, marks;
-        for (unsigned i = 0; i < columns.size(); ++i) {
-            if (key[i] != '1') continue;
-            p.cols.push_back(i);
-            names += (names.empty() ? "" : ", ") + QuoteName(columns[i].Name);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        const std::string sql = "insert into " + table + " (" + names + ") values (" + marks + ")";
-        Guarded([&] {
-            Status st;
-            Owned<Firebird::IMetadataBuilder> b(rowMeta->getBuilder(&st));
-            for (unsigned i = static_cast<unsigned>(columns.size()); i-- > 0;)
-                if (key[i] != '1') b->remove(&st, i);
-            p.meta.reset(b->getMetadata(&st));
-            p.msg.assign(p.meta->getMessageLength(&st), 0);
-            for (unsigned j = 0; j < p.cols.size(); ++j) {
-                p.offsets.push_back(p.meta->getOffset(&st, j));
-                p.nullOffsets.push_back(p.meta->getNullOffset(&st, j));
-            }
-            p.stmt.reset(att->prepare(&st, tra, 0, sql.c_str(), 3, 0));
-        });
-        return byColumns.emplace(key, std::move(p)).first->second;
-    }
-};
-
 TSimpleDataSet::TSimpleDataSet()
-    : FDataSet(std::make_unique<TSQLDataSet>()), FCache(std::make_unique<InsertCache>()) {
-    AllocProvider();
-}
+    : FDataSet(std::make_unique<TSQLDataSet>()), FCache(std::make_unique<InsertCache>()) {}
 
 TSimpleDataSet::~TSimpleDataSet() {
     FCache->Clear();
     if (Connection) Connection->UnregisterClient(this);
-}
-
-void TSimpleDataSet::AllocProvider() {
-    for (const auto& c : FComponents)
-        if (c->Name == "InternalProvider") return;
-    auto p = std::make_unique<TDataSetProvider>();
-    p->DataSet = FDataSet.get();
-    FComponents.push_back(std::move(p));
 }
 
 std::string TSimpleDataSet::SelectText() const {
@@ -105,9 +33,8 @@ void TSimpleDataSet::Open() {
     if (!Connection) throw EDatabaseError("Missing connection");
     if (FDataSet->CommandText.empty()) throw EDatabaseError("No table or query named");
     Firebird::IAttachment* att = Connection->Attachment().att.get();
-    TransactionImpl* active = Connection->ActiveTransaction();
-    TransactionHandle own = active ? TransactionHandle() : StartTransaction(att);
-    Firebird::ITransaction* tra = active ? active->tra.get() : own.get();
+    TransactionInUse t = UseTransaction(*Connection);
+    Firebird::ITransaction* tra = t.tra;
     const std::string sql = SelectText();
     try {
         TTableCatalog catalog;
@@ -132,7 +59,7 @@ void TSimpleDataSet::Open() {
             Free(stmt);
         });
         if (FDataSet->CommandType == TSQLCommandType::ctTable) catalog = ReadTableCatalog(att, tra, FCache->table);
-        if (own) Guarded([&] { Commit(own); });
+        t.CommitOwn();
         FCache->att = att;
         FCache->columns = ReadColumns(FCache->rowMeta.get());
         for (TColumnInfo& c : FCache->columns)
@@ -220,47 +147,6 @@ void TSimpleDataSet::EmptyDataSet() {
     ResetRow(FEdit);
 }
 
-void TSimpleDataSet::SendRow(const Row& r, InsertCache& cache, void* transaction) {
-    auto* tra = static_cast<Firebird::ITransaction*>(transaction);
-    const size_t n = cache.columns.size();
-    cache.key.assign(n, '0');
-    for (size_t i = 0; i < n; ++i) {
-        int16_t ind;
-        std::memcpy(&ind, r.data.data() + cache.columns[i].NullOffset, sizeof ind);
-        if (ind == 0) cache.key[i] = '1';
-    }
-    PreparedInsert& p = cache.Prepare(tra);
-    Status st;
-    for (size_t j = 0; j < p.cols.size(); ++j) {
-        const TColumnInfo& c = cache.columns[p.cols[j]];
-        uint8_t* dst = p.msg.data() + p.offsets[j];
-        const int16_t notNull = 0;
-        std::memcpy(p.msg.data() + p.nullOffsets[j], &notNull, sizeof notNull);
-        if (c.SqlType == SQL_BLOB) {
-            // The blob is created in the transaction of the insert that refers to it.
-            const std::string& value = r.blobs[c.Index];
-            ISC_QUAD id;
-            BlobHandle blob(cache.att->createBlob(&st, tra, &id, 0, nullptr));
-            for (size_t done = 0; done < value.size();) {
-                const unsigned chunk = static_cast<unsigned>(std::min<size_t>(value.size() - done, 32768));
-                blob->putSegment(&st, chunk, value.data() + done);
-                done += chunk;
-            }
-            dbx::Close(blob);
-            std::memcpy(dst, &id, sizeof id);
-        } else {
-            unsigned size = SlotSize(c.SqlType, c.Length);
-            if (c.SqlType == SQL_VARYING) {
-                uint16_t len;
-                std::memcpy(&len, r.data.data() + c.Offset, 2);
-                size = 2u + len;
-            }
-            std::memcpy(dst, r.data.data() + c.Offset, size);
-        }
-    }
-    p.stmt->execute(&st, tra, p.meta.get(), p.msg.data(), nullptr, nullptr);
-}
-
 int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
     if (!FActive) throw EDatabaseError("Dataset is not open");
     if (FInserting) Post();
@@ -268,9 +154,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
     if (!Connection) throw EDatabaseError("Missing connection");
     Firebird::IAttachment* att = Connection->Attachment().att.get();
     if (att != FCache->att) throw EDatabaseError("The connection was closed while the dataset was open");
-    TransactionImpl* active = Connection->ActiveTransaction();
-    TransactionHandle own = active ? TransactionHandle() : StartTransaction(att);
-    Firebird::ITransaction* tra = active ? active->tra.get() : own.get();
+    TransactionInUse t = UseTransaction(*Connection);
 
     int errors = 0, kept = 0;
     bool abort = false;
@@ -282,7 +166,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
             keep = true;
         } else {
             try {
-                SendRow(row, *FCache, tra);
+                FCache->Send(row.data, row.blobs, t.tra);
             } catch (const Firebird::FbException& e) {
                 int code = 0;
                 EReconcileError err(EngineMessage(e.getStatus(), code));
@@ -308,7 +192,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
         }
     }
     FPendingCount = kept;
-    if (own) Guarded([&] { Commit(own); });
+    t.CommitOwn();
     return errors;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// A buffered dataset over one table: opening reads the table's rows into a
-// local buffer; new rows are inserted and posted into the buffer, and
-// ApplyUpdates sends each of them to the engine as one INSERT.
+// A buffered dataset over one table: opening counts the table's rows and
+// learns its columns and key; new rows are inserted and posted into a local
+// buffer, and ApplyUpdates sends each of them to the engine as one INSERT
+// through the insert cache (InsertCache.h), reconciling the rows it refuses.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ namespace dbx {
 
 class TSQLConnection;
 class TSimpleDataSet;
-struct InsertCache;
+class InsertCache;
 
 enum class TSQLCommandType { ctQuery, ctTable };
 enum class TUpdateKind { ukModify, ukInsert, ukDelete };
@@ -26,15 +26,6 @@ class TSQLDataSet {
 public:
     TSQLCommandType CommandType = TSQLCommandType::ctQuery;
     std::string CommandText;
-    int MaxBlobSize = -1;
-    std::string Name = "InternalDataSet";
-};
-
-// The inner provider: turns the buffered rows into statements.
-class TDataSetProvider {
-public:
-    std::string Name = "InternalProvider";
-    TSQLDataSet* DataSet = nullptr;
 };
 
 using TReconcileErrorEvent =
@@ -50,7 +41,8 @@ public:
     TReconcileErrorEvent OnReconcileError;
     TSQLDataSet* DataSet() const { return FDataSet.get(); }
 
-    // Table mode reads "the table" by name; query mode runs CommandText.
+    // Table mode opens "the table" by name; query mode runs CommandText. The
+    // rows found are counted, not kept: nothing here edits them.
     void Open() override;
     // Discards the buffer, applied or not.
     void Close() override;
@@ -61,7 +53,6 @@ public:
     void Insert();
     void Post();
     void Cancel();
-    bool Inserting() const { return FInserting; }
 
     // Sends every buffered new row as one INSERT naming its non-null columns,
     // in the connection's open transaction or in one of its own. A row the engine
@@ -86,18 +77,12 @@ public:
     void WriteBlob(TField& f, const char* p, size_t n) override;
     void CheckEditable() const override;
 
-protected:
-    // Creates the inner provider; a subclass may keep a reference to it.
-    virtual void AllocProvider();
-    std::vector<std::unique_ptr<TDataSetProvider>> FComponents;
-
 private:
     struct Row {
         std::vector<uint8_t> data;
         std::vector<std::string> blobs;  // one per column, used by blob columns only
     };
     void ResetRow(Row& r) const;
-    void SendRow(const Row& r, InsertCache& cache, void* transaction);
     std::string SelectText() const;
 
     std::unique_ptr<TSQLDataSet> FDataSet;

@@ -1,3 +1,4 @@
+// One table's key columns and columns with defaults, read from the catalogue.
 #include "dbx/TableCatalog.h"
 
 #include <ibase.h>
@@ -6,24 +7,15 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/Text.h"
+
 namespace dbx {
 
 namespace {
 // The catalogue's spelling of a table name: quoted names as written, others in upper case.
 std::string CatalogName(const std::string& table) {
     if (table.size() >= 2 && table.front() == '"' && table.back() == '"') return table.substr(1, table.size() - 2);
-    std::string r = table;
-    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
-std::string Literal(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
+    return base::UpperCase(table);
 }
 }  // namespace
 
@@ -36,7 +28,7 @@ TTableCatalog ReadTableCatalog(Firebird::IAttachment* att, Firebird::ITransactio
         "    where rc.rdb$relation_name = rf.rdb$relation_name and rc.rdb$constraint_type = 'PRIMARY KEY' "
         "      and s.rdb$field_name = rf.rdb$field_name) "
         "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-        "where rf.rdb$relation_name = " + Literal(CatalogName(table));
+        "where rf.rdb$relation_name = " + base::QuotedSqlText(CatalogName(table));
     return Guarded([&] {
         Status st;
         StatementHandle stmt(att->prepare(&st, tra, 0, sql.c_str(), 3, 0));

@@ -1,8 +1,7 @@
+// The value type: its constructors, the engine's calendar, its text form and equality.
 #include "dbx/Variant.h"
 
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
+#include "dbx/ValueText.h"
 
 namespace dbx {
 
@@ -44,48 +43,11 @@ uint32_t EncodeTime(int h, int m, int s, int fraction10k) {
     return static_cast<uint32_t>(((h * 60 + m) * 60 + s) * 10000 + fraction10k);
 }
 
-namespace {
-std::string DateText(int32_t d) {
-    int y, m, dd;
-    DecodeDate(d, y, m, dd);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, dd);
-    return buf;
-}
-
-std::string TimeText(uint32_t t) {
-    const unsigned frac = t % 10000, secs = t / 10000;
-    char buf[32];
-    if (frac)
-        std::snprintf(buf, sizeof buf, "%02u:%02u:%02u.%04u", secs / 3600, secs / 60 % 60, secs % 60, frac);
-    else
-        std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", secs / 3600, secs / 60 % 60, secs % 60);
-    return buf;
-}
-
-std::string ScaledText(int64_t v, int scale) {
-    const bool neg = v < 0;
-    // Work on the magnitude as unsigned so INT64_MIN has one too.
-    uint64_t mag = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    std::string digits = std::to_string(mag);
-    if (scale > 0) {
-        if (digits.size() <= static_cast<size_t>(scale))
-            digits.insert(0, static_cast<size_t>(scale) - digits.size() + 1, '0');
-        digits.insert(digits.size() - static_cast<size_t>(scale), 1, '.');
-    }
-    return neg ? "-" + digits : digits;
-}
-}  // namespace
-
 std::string Variant::ToString() const {
     switch (FKind) {
         case VarKind::Null: return "";
         case VarKind::Integer: return ScaledText(FInt, FScale);
-        case VarKind::Double: {
-            char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf, FDbl);
-            return std::string(buf, r.ptr);
-        }
+        case VarKind::Double: return DoubleText(FDbl);
         case VarKind::String:
         case VarKind::Bytes: return FStr;
         case VarKind::Date: return DateText(FStamp.date);

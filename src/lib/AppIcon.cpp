@@ -1,3 +1,4 @@
+// The program's icon from the sizes compiled in as resources.
 #include "lib/AppIcon.h"
 
 #include <QDirIterator>

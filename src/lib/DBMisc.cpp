@@ -1,3 +1,4 @@
+// The columns two datasets have in common, by name (see DBMisc.h).
 #include "lib/DBMisc.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dbx/TDataSet.h"
-#include "lib/TStringList.h"
+#include "base/TStringList.h"
 
 // S := the names of DataSet1's fields that DataSet2 also has (any letter case),
 // in DataSet1's order and letter case.

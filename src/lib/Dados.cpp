@@ -1,3 +1,4 @@
+// The application's folders (see Dados.h).
 #include "lib/Dados.h"
 
 #include <QDir>

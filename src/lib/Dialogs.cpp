@@ -1,3 +1,4 @@
+// Message boxes, answerable by tests and sent to standard error when unattended.
 #include "lib/Dialogs.h"
 
 #include <QMessageBox>
@@ -59,7 +60,6 @@ void SetHook(THook value) { hook = std::move(value); }
 void SetUnattended(bool value) { unattended = value; }
 bool Unattended() { return unattended; }
 void SetTitle(const QString& value) { title = value; }
-QString Title() { return title; }
 
 void ShowMessage(const QString& Msg) { Show(TMsgDlgType::Message, Msg); }
 void MessageDlgWarning(const QString& Msg) { Show(TMsgDlgType::Warning, Msg); }

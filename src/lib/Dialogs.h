@@ -21,7 +21,6 @@ bool Unattended();
 
 // Caption of plain boxes and of the error box: the application's title.
 void SetTitle(const QString& title);
-QString Title();
 
 // A plain box with OK.
 void ShowMessage(const QString& Msg);

@@ -1,3 +1,4 @@
+// A byte-for-byte copy into a file that the copy itself creates (see FileCopy.h).
 #include "lib/FileCopy.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The file-name field with its browse button (see FilenameEdit.h).
 #include "lib/FilenameEdit.h"
 
 #include <QDir>

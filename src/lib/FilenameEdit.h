@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 // A name holding a character that no file name may hold.
 CONV_DECLARE_EXCEPTION(EInvalidFileName, Exception);

@@ -1,3 +1,4 @@
+// The bitmap button with its own hover events (see NBitBtn.h).
 #include "lib/NBitBtn.h"
 
 #include <QPainter>

@@ -1,17 +1,6 @@
 #pragma once
-// The buffered dataset of the destination, publishing its inner provider and
-// its inner SQL dataset so that their settings are reachable by name.
+// The buffered dataset of the destination, under the name the data module gives
+// its class; everything it does is the data layer's (dbx/TSimpleDataSet.h).
 #include "dbx/TSimpleDataSet.h"
 
-class TNSimpleDataSet : public dbx::TSimpleDataSet {
-public:
-    TNSimpleDataSet();
-    // The inner provider named "InternalProvider"; owned by the base class.
-    dbx::TDataSetProvider* DataSetProvider() const { return FProvider; }
-
-protected:
-    void AllocProvider() override;
-
-private:
-    dbx::TDataSetProvider* FProvider = nullptr;
-};
+class TNSimpleDataSet : public dbx::TSimpleDataSet {};

@@ -1,3 +1,4 @@
+// The toolkit's own texts in Brazilian Portuguese (see PortugueseTexts.h).
 #include "lib/PortugueseTexts.h"
 
 #include <QCoreApplication>

@@ -1,21 +1,12 @@
+// Values as SQL literals for the engine's tool (see SqlLiteral.h).
 #include "lib/SqlLiteral.h"
+
+#include "base/Text.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace {
-
-std::string Quoted(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size() + 2);
-    out += '\'';
-    for (char c : bytes) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    out += '\'';
-    return out;
-}
 
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
@@ -69,7 +60,7 @@ std::optional<std::string> SqlLiteral(const dbx::Variant& value) {
             const std::string& s = value.StrValue();
             const bool hex = HasControlBytes(s);
             if ((hex ? s.size() * 2 : s.size()) > kMaxLiteralBytes) return std::nullopt;
-            return hex ? Hex(s) : Quoted(s);
+            return hex ? Hex(s) : base::QuotedSqlText(s);
         }
         case VarKind::Bytes:
             if (value.StrValue().size() * 2 > kMaxLiteralBytes) return std::nullopt;
@@ -87,10 +78,5 @@ std::string SqlIdentifier(const std::string& name) {
     for (char c : name)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) plain = false;
     if (plain) return name;
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + '"';
+    return base::QuotedSqlName(name);
 }

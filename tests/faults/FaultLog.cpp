@@ -12,31 +12,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "conv/ConvPlan.h"
+
 namespace faults {
 
 const std::vector<PlanTask>& Plan() {
-    static const std::vector<PlanTask> plan = {
-        {"1: Copiar arquivo de estrutura", nullptr},
-        {"2.1: Empresas", "Emp"},
-        {"2.2: Clientes", "Cli"},
-        {"2.3: Fornecedores", "Forn"},
-        {"2.4: Grupos de Nutrientes", "GrpNutr"},
-        {"2.5: Grupos de Produtos", "GrpProd"},
-        {"3.1: Usuários", "Usr"},
-        {"3.2: Contatos do Cliente", "CliCont"},
-        {"3.3: Produtos", "Prod"},
-        {"3.4: Nutrientes", "Nutr"},
-        {"3.5: Incompatibilidades entre Grupos de Produtos", "IcpGrpProd"},
-        {"4.1: Soluções", "Form"},
-        {"4.2: RelCliProd", "RelCliProd"},
-        {"4.3: RelProdNutr", "RelProdNutr"},
-        {"5.1: Nutrientes da Solução", "RelFormNutr"},
-        {"5.2: Produtos na Solução", "RelFormProd"},
-        {"5.3: Nutrientes do Alimento ajustados no Cliente", "RelCliProdNutr"},
-        {"5.1: Nutrientes do Alimento na Solução", "RelFormProdNutr"},
-        {"Otimizar Banco de Dados", nullptr},
-        {"Concluído", nullptr},
-    };
+    static const std::vector<PlanTask> plan = [] {
+        std::vector<PlanTask> tasks = {{"1: Copiar arquivo de estrutura", nullptr}};
+        for (const TPlanStep& step : kPlan) tasks.push_back({step.caption, step.table});
+        tasks.push_back({"Otimizar Banco de Dados", nullptr});
+        tasks.push_back({"Concluído", nullptr});
+        return tasks;
+    }();
     return plan;
 }
 

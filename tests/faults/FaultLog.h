@@ -12,7 +12,8 @@
 
 namespace faults {
 
-// Tables of the conversion plan by task caption, in the order of the run.
+// The tasks of a run in order: the plan's tables between the copy of the
+// structure and the last two tasks.
 struct PlanTask {
     const char* caption;
     const char* table;  // null for the tasks that copy no table

@@ -1,6 +1,7 @@
-#include "lib/TStringList.h"
+// The string list: lookups, name=value entries and delimited text (see TStringList.h).
+#include "base/TStringList.h"
 
-#include <cctype>
+#include "base/Text.h"
 
 namespace {
 bool NeedsQuotes(const std::string& s, char delimiter) {
@@ -14,11 +15,7 @@ bool NeedsQuotes(const std::string& s, char delimiter) {
 
 bool TStringList::Same(const std::string& a, const std::string& b) const {
     if (CaseSensitive) return a == b;
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return base::SameText(a, b);
 }
 
 int TStringList::IndexOf(const std::string& s) const {

@@ -31,8 +31,6 @@ public:
     // row, or one at the end, give an empty item.
     void SetDelimitedText(const std::string& text);
 
-    const std::vector<std::string>& Items() const { return FItems; }
-
 private:
     bool Same(const std::string& a, const std::string& b) const;
     std::vector<std::string> FItems;

@@ -1,11 +1,12 @@
-#include "dbx/TextValue.h"
+// Texts between the program and a column, and a value as a message quotes it (see ColumnText.h).
+#include "dbx/ColumnText.h"
 
 #include <cstdio>
 
 #include "base/ShortText.h"
 #include "base/Win1252.h"
 #include "dbx/Engine.h"
-#include "lib/Misc.h"
+#include "base/Misc.h"
 
 namespace dbx {
 

@@ -3,7 +3,7 @@
 // or UTF-8, by its character set), and a value as a message quotes it.
 #include <string>
 
-#include "dbx/TField.h"
+#include "dbx/TColumnInfo.h"
 #include "dbx/Variant.h"
 
 namespace dbx {
