@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "TempDir.h"
 #include "base/LockFolder.h"
 
 namespace fs = std::filesystem;
@@ -55,13 +56,8 @@ TEST(LockFolderCandidates, FollowTheUsersFoldersBestFirst) {
 
 class PrivateFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/lockfolder_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        root = name;
-    }
-    void TearDown() override { fs::remove_all(root); }
-    std::string root;
+    testdb::TempDir dir;
+    const std::string root = dir.Path().string();
 };
 
 TEST_F(PrivateFolder, IsMadeWithItsParentsAndOnlyTheOwnerMayEnter) {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "ConvFixture.h"
+#include "Shell.h"
 #include "lib/FilenameEdit.h"
 
 namespace fs = std::filesystem;
@@ -150,10 +151,7 @@ TEST_F(Accounting, EveryNumberOfTheSummaryMatchesBothDatabases) {
     const std::string copy = dir.File("copia.rv10db");
     fs::copy_file(destination, copy);
     testdb::Isql(copy, "INSERT INTO Cli (Cli_Id, Emp_Id, Cli_Nome, Cli_Prods_Moeda) VALUES (14, 1, 'Cliente recuperado', 0);");
-    int status = -1;
-    const std::string out = testdb::Run("isql-fb -q -ch WIN1252 -user SYSDBA -i " + testdb::ShellQuote(refusedFile.toStdString()) +
-                                            " " + testdb::ShellQuote(copy) + " 2>&1",
-                                        &status);
+    const std::string out = testdb::IsqlFile(copy, refusedFile.toStdString(), "WIN1252", /*bail=*/false).output;
     EXPECT_EQ(out.find("SQLSTATE = 42000"), std::string::npos) << out;
     EXPECT_EQ(out.find("Token unknown"), std::string::npos) << out;
     EXPECT_NE(out.find("USR_LOGIN"), std::string::npos) << "the clash is still a clash\n" << out;

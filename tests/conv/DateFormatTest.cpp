@@ -1,3 +1,5 @@
+// Dates and times as the log writes them: the locale's separators, the
+// twenty-four-hour clock, elapsed time past a day.
 #include <gtest/gtest.h>
 
 #include <QLocale>

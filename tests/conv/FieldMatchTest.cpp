@@ -1,7 +1,8 @@
 // Matching the columns of two datasets by name.
 #include <gtest/gtest.h>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "TempDir.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
 #include "lib/DBMisc.h"

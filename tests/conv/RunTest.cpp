@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ConvFixture.h"
+#include "Shell.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
 #include "lib/FilenameEdit.h"
@@ -112,10 +113,9 @@ TEST_F(Run, TheSampleOriginConvertsWithOneRejectedContact) {
                   testdb::IsqlValue(destination, "SELECT MAX(" + t_ + "_Id) FROM " + t_))
             << t;
     }
-    int status = -1;
-    const std::string out = testdb::Run("gfix -v -full -user SYSDBA '" + destination + "' 2>&1", &status);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(out, "");
+    const testdb::IsqlOutput validation = testdb::Validate(destination);
+    EXPECT_EQ(validation.status, 0) << validation.output;
+    EXPECT_EQ(validation.output, "");
 }
 
 // The copy itself failing (the check before the run refuses a structure file
@@ -159,7 +159,7 @@ TEST_F(Run, ADestinationThatAppearsAfterTheCheckIsNotReplaced) {
     { std::ofstream(destination) << "de outro programa"; }
     w.Converter();
     EXPECT_EQ(ExitCode, 1);
-    EXPECT_EQ(testdb::Run("cat '" + destination + "'"), "de outro programa");
+    EXPECT_EQ(testdb::ReadBytes(destination), "de outro programa");
 }
 
 TEST_F(Run, WithoutOtmIxTheLastTaskIsMissing) {

@@ -3,30 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "Program.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err, log;
-};
-
-Outcome Convert(const testdb::TempDir& dir, const std::string& origin, const std::string& destination) {
-    const std::string home = dir.File("home");
-    fs::create_directories(home);
-    const std::string err = dir.File("stderr.txt");
-    Outcome o;
-    o.out = testdb::Run("HOME=" + testdb::ShellQuote(home) + " QT_QPA_PLATFORM=offscreen " + testdb::ShellQuote(CONV_PROGRAM) + " " +
-                            testdb::ShellQuote(origin) + " " + testdb::ShellQuote(destination) + " -auto -SAIR 2>" + testdb::ShellQuote(err),
-                        &o.code);
-    o.err = testdb::ReadBytes(err);
-    o.log = testdb::ReadBytes((fs::path(home) / "Documents/Calvorinde/temp/ConvCalvorinde.log").string());
+// The program with "-auto -SAIR" (any case will do), in a home of its own under dir.
+testdb::Outcome Convert(const testdb::TempDir& dir, const std::string& origin, const std::string& destination) {
+    testdb::ProgramRun run;
+    run.args = {origin, destination, "-auto", "-SAIR"};
+    run.home = dir.File("home");
+    testdb::Outcome o = testdb::RunProgram(run);
+    EXPECT_TRUE(o.finished && !o.crashed) << o.out << o.err;
     return o;
 }
 
@@ -36,12 +28,13 @@ TEST(Unattended, ExitCodesTellHowTheRunEnded) {
     fs::copy_file(CONV_SAMPLE_FDB, sample);
 
     // The sample holds one orphan contact: one error.
-    Outcome o = Convert(dir, sample, dir.File("a.rv10db"));
+    testdb::Outcome o = Convert(dir, sample, dir.File("a.rv10db"));
     EXPECT_EQ(o.code, 2) << o.err;
     EXPECT_NE(o.out.find("\n3.2: Contatos do Cliente\nEReconcileError: "), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("Concluído"), std::string::npos);
     EXPECT_NE(o.err.find("Ocorreram erros durante a conversão."), std::string::npos) << o.err;
-    EXPECT_NE(o.log.find("Conclu\xED" "do\r\n"), std::string::npos) << "the log is saved, in Windows-1252";
+    ASSERT_TRUE(o.log.has_value()) << "the log is saved";
+    EXPECT_NE(o.log->find("Conclu\xED" "do\r\n"), std::string::npos) << "the log is saved, in Windows-1252";
     EXPECT_TRUE(fs::exists(dir.File("a.rv10db")));
 
     // Without it, no error.

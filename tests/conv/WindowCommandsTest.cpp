@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "TempDir.h"
 #include "WindowFixture.h"
 #include "conv/UdtmConv.h"
 #include "lib/NBitBtn.h"
@@ -24,12 +24,12 @@ protected:
 const QString kNovo = QString::fromUtf8("O arquivo de destino deve ser um arquivo novo.");
 
 TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    const QString file = dir.path() + "/existe.rv10db";
+    testdb::TempDir dir;
+    const QString file = dir.QPath() + "/existe.rv10db";
     QFile(file).open(QIODevice::WriteOnly);
-    QFile::link(file, dir.path() + "/link.rv10db");
-    QFile::link(dir.path() + "/nada.rv10db", dir.path() + "/quebrado.rv10db");
-    QDir(dir.path()).mkdir("pasta.rv10db");
+    QFile::link(file, dir.QPath() + "/link.rv10db");
+    QFile::link(dir.QPath() + "/nada.rv10db", dir.QPath() + "/quebrado.rv10db");
+    QDir(dir.QPath()).mkdir("pasta.rv10db");
     const struct {
         const char* destino;
         bool accepted;
@@ -39,13 +39,13 @@ TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
     };
     TfrmMain& w = Window();
     // Files that open, so that only the destination decides.
-    QFile::copy(CONV_STRUCTURE_FDB, dir.path() + "/estrutura.fdb");
-    QFile::copy(CONV_SAMPLE_FDB, dir.path() + "/origem.fdb");
-    w.edtEstr->SetFileName(dir.path() + "/estrutura.fdb");
-    w.edtOrigem->SetFileName(dir.path() + "/origem.fdb");
+    QFile::copy(CONV_STRUCTURE_FDB, dir.QPath() + "/estrutura.fdb");
+    QFile::copy(CONV_SAMPLE_FDB, dir.QPath() + "/origem.fdb");
+    w.edtEstr->SetFileName(dir.QPath() + "/estrutura.fdb");
+    w.edtOrigem->SetFileName(dir.QPath() + "/origem.fdb");
     for (const auto& c : cases) {
         boxes.clear();
-        w.edtDestino->SetFileName(dir.path() + "/" + c.destino);
+        w.edtDestino->SetFileName(dir.QPath() + "/" + c.destino);
         EXPECT_EQ(w.Verificar(), c.accepted) << c.destino;
         if (c.accepted) {
             EXPECT_TRUE(boxes.empty()) << c.destino;
@@ -58,8 +58,8 @@ TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
 }
 
 TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    const QString file = dir.path() + "/existe.rv10db";
+    testdb::TempDir dir;
+    const QString file = dir.QPath() + "/existe.rv10db";
     QFile(file).open(QIODevice::WriteOnly);
     TfrmMain& w = Shown({"origem.fdb", file});
     QTest::mouseClick(w.btnConv, Qt::LeftButton);
@@ -74,22 +74,22 @@ TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
 // Files that cannot be used are refused before anything is made: one warning
 // that names the file and the reason, the window Ready, no destination, no log.
 TEST_F(WindowCommands, VerificarRefusesFilesThatCannotBeUsed) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    const QString estrutura = dir.path() + "/estrutura.fdb", origem = dir.path() + "/origem.fdb";
+    testdb::TempDir dir;
+    const QString estrutura = dir.QPath() + "/estrutura.fdb", origem = dir.QPath() + "/origem.fdb";
     QFile::copy(CONV_STRUCTURE_FDB, estrutura);
     QFile::copy(CONV_SAMPLE_FDB, origem);
-    QFile lixo(dir.path() + "/lixo.fdb");
+    QFile lixo(dir.QPath() + "/lixo.fdb");
     lixo.open(QIODevice::WriteOnly);
     lixo.write(QByteArray(20000, 'x'));
     lixo.close();
-    const QString destino = dir.path() + "/destino.rv10db";
+    const QString destino = dir.QPath() + "/destino.rv10db";
     const struct {
         const char* name;
         QString estr, orig, dest, warning;
     } cases[] = {
-        {"origin missing", estrutura, dir.path() + "/nao-existe.fdb", destino,
+        {"origin missing", estrutura, dir.QPath() + "/nao-existe.fdb", destino,
          QString::fromUtf8("O banco de dados de origem \"%1/nao-existe.fdb\" não pode ser aberto: o arquivo não existe.")
-             .arg(dir.path())},
+             .arg(dir.QPath())},
         {"origin not a database", estrutura, lixo.fileName(), destino,
          QString::fromUtf8("O banco de dados de origem \"%1\" não pode ser aberto: o arquivo não é um banco de dados "
                            "Firebird, ou está incompleto ou danificado.")
@@ -99,8 +99,8 @@ TEST_F(WindowCommands, VerificarRefusesFilesThatCannotBeUsed) {
          QString::fromUtf8("O banco de dados de estrutura \"%1\" não pode ser aberto: o arquivo não é um banco de dados "
                            "Firebird, ou está incompleto ou danificado.")
              .arg(lixo.fileName())},
-        {"destination folder missing", estrutura, origem, dir.path() + "/nao/destino.rv10db",
-         QString::fromUtf8("A pasta do arquivo de destino \"%1/nao\" não existe.").arg(dir.path())},
+        {"destination folder missing", estrutura, origem, dir.QPath() + "/nao/destino.rv10db",
+         QString::fromUtf8("A pasta do arquivo de destino \"%1/nao\" não existe.").arg(dir.QPath())},
     };
     for (const auto& c : cases) {
         TfrmMain& w = Shown({c.orig, c.dest});
@@ -122,7 +122,7 @@ TEST_F(WindowCommands, VerificarRefusesFilesThatCannotBeUsed) {
 // A run that logs an error (the sample origin holds a contact whose client is
 // gone); the warning after it names the log file.
 TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
+    testdb::TempDir dir;
     // The run closes the data module's connections at its end.
     struct DataModule {
         DataModule() { dtmConv = new TdtmConv(); }
@@ -131,10 +131,10 @@ TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
             dtmConv = nullptr;
         }
     } module;
-    QFile::copy(CONV_STRUCTURE_FDB, dir.path() + "/estrutura.fdb");
-    QFile::copy(CONV_SAMPLE_FDB, dir.path() + "/origem.fdb");
-    TfrmMain& w = Shown({dir.path() + "/origem.fdb", dir.path() + "/destino.rv10db"});
-    w.edtEstr->SetFileName(dir.path() + "/estrutura.fdb");
+    QFile::copy(CONV_STRUCTURE_FDB, dir.QPath() + "/estrutura.fdb");
+    QFile::copy(CONV_SAMPLE_FDB, dir.QPath() + "/origem.fdb");
+    TfrmMain& w = Shown({dir.QPath() + "/origem.fdb", dir.QPath() + "/destino.rv10db"});
+    w.edtEstr->SetFileName(dir.QPath() + "/estrutura.fdb");
     QTest::mouseClick(w.btnConv, Qt::LeftButton);
     EXPECT_GT(w.Erro(), 0);
     ASSERT_EQ(boxes.size(), 1u);

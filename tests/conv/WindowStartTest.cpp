@@ -2,9 +2,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "TempDir.h"
 #include "WindowFixture.h"
 #include "lib/Dados.h"
 #include "lib/NBitBtn.h"
@@ -81,8 +81,8 @@ TEST_F(WindowStart, RefusedFirstParameterStillOpensTheWindowWithoutUsageText) {
 // "-?" with "-auto": the usage text before the window is on screen, then the
 // queued click, which reaches the check of the destination (here refused).
 TEST_F(WindowStart, UsageTextComesFirstThenTheQueuedClick) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    const QString destino = dir.path() + "/existe.rv10db";
+    testdb::TempDir dir;
+    const QString destino = dir.QPath() + "/existe.rv10db";
     QFile(destino).open(QIODevice::WriteOnly);
     TfrmMain& w = Window({"o.fdb", destino, "-?", "-auto"});
     w.show();
@@ -100,8 +100,8 @@ TEST_F(WindowStart, UsageTextComesFirstThenTheQueuedClick) {
 }
 
 TEST_F(WindowStart, NoAutoNoClick) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    const QString destino = dir.path() + "/existe.rv10db";
+    testdb::TempDir dir;
+    const QString destino = dir.QPath() + "/existe.rv10db";
     QFile(destino).open(QIODevice::WriteOnly);
     TfrmMain& w = Window({"o.fdb", destino, "-log"});
     w.show();

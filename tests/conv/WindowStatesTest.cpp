@@ -7,10 +7,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "TempDir.h"
 #include "WindowFixture.h"
 #include "lib/Dados.h"
 #include "lib/NBitBtn.h"
@@ -154,7 +154,7 @@ TEST_F(WindowStates, GerarLogFollowsTheBox) {
 }
 
 TEST_F(WindowStates, DestinationTakesTheDefaultExtension) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
+    testdb::TempDir dir;
     const struct {
         QString set, expected;
     } cases[] = {
@@ -164,7 +164,7 @@ TEST_F(WindowStates, DestinationTakesTheDefaultExtension) {
         {"pasta.x/novo", "pasta.x/novo.rv10db"},
         {"", ".rv10db"},
         // An existing folder is left as it is, for the run to refuse.
-        {dir.path(), dir.path() + "/"},
+        {dir.QPath(), dir.QPath() + "/"},
     };
     TfrmMain& w = Window();
     for (const auto& c : cases) {

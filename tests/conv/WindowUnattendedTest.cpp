@@ -5,8 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
+
+#include "Program.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -16,31 +17,21 @@ struct Outcome {
     bool finished = false;
 };
 
-// Runs the program with a home of its own under dir.
-Outcome RunProgram(const QTemporaryDir& dir, const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.path());
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/.config");
-    env.insert("XDG_DATA_HOME", dir.path() + "/.local/share");
-    env.insert("XDG_RUNTIME_DIR", dir.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(CONV_PROGRAM, args);
-    Outcome o;
-    o.finished = p.waitForFinished(60000);
-    if (!o.finished) p.kill();
-    o.code = p.exitCode();
-    o.out = QString::fromUtf8(p.readAllStandardOutput());
-    o.err = QString::fromUtf8(p.readAllStandardError());
-    return o;
+// Runs the program with a home of its own: dir.
+Outcome RunProgram(const testdb::TempDir& dir, const QStringList& args) {
+    testdb::ProgramRun run;
+    for (const QString& a : args) run.args.push_back(a.toStdString());
+    run.home = dir.Path().string();
+    run.timeoutMs = 60000;
+    const testdb::Outcome o = testdb::RunProgram(run);
+    return {o.code, QString::fromStdString(o.out), QString::fromStdString(o.err), o.finished};
 }
 
-QString LogName(const QTemporaryDir& dir) { return dir.path() + "/Documents/Calvorinde/temp/ConvCalvorinde.log"; }
+QString LogName(const testdb::TempDir& dir) { return QString::fromStdString(testdb::LogFileName(dir.Path().string())); }
 
 TEST(WindowUnattended, RefusedStartsEndWithCode2) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    const QString existe = dir.path() + "/existe.rv10db";
+    testdb::TempDir dir;
+    const QString existe = dir.QPath() + "/existe.rv10db";
     QFile(existe).open(QIODevice::WriteOnly);
     const struct {
         const char* name;
@@ -78,11 +69,11 @@ TEST(WindowUnattended, RefusedStartsEndWithCode2) {
 // A refused start converts nothing and saves no log, so a temporary folder that
 // cannot take one is no failure; the save after a run that fails is in the fault suite.
 TEST(WindowUnattended, ARefusedStartDoesNotTryToSaveTheLog) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    const QString existe = dir.path() + "/existe.rv10db";
+    testdb::TempDir dir;
+    const QString existe = dir.QPath() + "/existe.rv10db";
     QFile(existe).open(QIODevice::WriteOnly);
-    QDir().mkpath(dir.path() + "/Documents/Calvorinde");
-    QFile(dir.path() + "/Documents/Calvorinde/temp").open(QIODevice::WriteOnly);
+    QDir().mkpath(dir.QPath() + "/Documents/Calvorinde");
+    QFile(dir.QPath() + "/Documents/Calvorinde/temp").open(QIODevice::WriteOnly);
 
     const Outcome o = RunProgram(dir, {"o.fdb", existe, "-auto", "-sair"});
     ASSERT_TRUE(o.finished);

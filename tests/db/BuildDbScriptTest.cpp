@@ -1,10 +1,9 @@
 // db/build_db.sh: the build must stop on any SQL error and never leave a file
 // that looks finished; paths with quotes must reach CREATE DATABASE intact.
-#include "Isql.h"
+#include "Query.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,13 +33,13 @@ TEST_P(BuildDbScript, BuildsOrFailsWithoutLeavingAFile)
 {
     const BuildCase& c = GetParam();
     TempDir dir;
-    fs::path first = dir.path() / "first.sql";
+    fs::path first = dir.Path() / "first.sql";
     std::ofstream(first) << header;
-    fs::path out = dir.path() / c.folder / "out.fdb";
+    fs::path out = dir.Path() / c.folder / "out.fdb";
     std::vector<std::string> words = {"ISQL_FB=" + ShellQuote(ISQL_FB), ShellQuote(CONV_BUILD_DB_SCRIPT),
                                       ShellQuote(out.string()), ShellQuote(first.string())};
     if (c.second) {
-        fs::path second = dir.path() / "second.sql";
+        fs::path second = dir.Path() / "second.sql";
         std::ofstream(second) << c.second;
         words.push_back(ShellQuote(second.string()));
     }
@@ -49,7 +48,8 @@ TEST_P(BuildDbScript, BuildsOrFailsWithoutLeavingAFile)
         command.append(word).append(" ");
     command.append(">/dev/null 2>&1");
 
-    int status = std::system(command.c_str());
+    int status = -1;
+    testdb::Run(command, &status);
     EXPECT_EQ(status == 0, c.succeeds) << command;
     EXPECT_EQ(fs::exists(out), c.succeeds);
     EXPECT_FALSE(fs::exists(out.string() + ".tmp"));

@@ -1,6 +1,7 @@
+// What a database file declares, read from its system tables through isql.
 #include "Catalog.h"
 
-#include "Isql.h"
+#include "Query.h"
 
 #include <algorithm>
 #include <map>

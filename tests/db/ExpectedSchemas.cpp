@@ -1,6 +1,10 @@
+// The two schemas as the product documents them, and the check of a built file against them.
 #include "ExpectedSchemas.h"
 
-#include "Isql.h"
+#include "Catalog.h"
+#include "Query.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -177,6 +181,16 @@ void PrintTo(const ExpectedTable& table, std::ostream* os)
 std::string describe(const ExpectedColumn& column)
 {
     return upper(column.name + " " + column.type + (column.notNull ? " NOT NULL" : ""));
+}
+
+void expectColumns(const std::string& database, const ExpectedTable& table)
+{
+    TempDir dir;
+    const std::string db = dir.Copy(database);
+    std::vector<std::string> expected;
+    for (const ExpectedColumn& c : table.columns)
+        expected.push_back(describe(c));
+    EXPECT_EQ(columnsOf(db, table.name), expected);
 }
 
 }  // namespace dbtest

@@ -42,4 +42,7 @@ void PrintTo(const ExpectedTable& table, std::ostream* os);
 // "NAME TYPE" or "NAME TYPE NOT NULL", upper case: the form the checks compare.
 std::string describe(const ExpectedColumn& column);
 
+// A copy of `database` holds the table with exactly its expected columns, in order.
+void expectColumns(const std::string& database, const ExpectedTable& table);
+
 }  // namespace dbtest

@@ -1,7 +1,8 @@
+// Which rows of an origin the destination's keys and required columns would turn away.
 #include "OriginChecks.h"
 
 #include "ExpectedSchemas.h"
-#include "Isql.h"
+#include "Query.h"
 
 #include <algorithm>
 

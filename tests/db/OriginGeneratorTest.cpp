@@ -2,12 +2,11 @@
 // consistent keys, the documented proportions, the same rows on every run.
 #include "Catalog.h"
 #include "ExpectedSchemas.h"
-#include "Isql.h"
+#include "Query.h"
 #include "OriginChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -21,8 +20,9 @@ int generate(const std::string& scale, const fs::path& out)
     for (const std::string& word : {"ISQL_FB=" + ShellQuote(ISQL_FB), "GFIX=" + ShellQuote(GFIX),
                                     ShellQuote(CONV_GENERATE_ORIGIN), scale, ShellQuote(out.string())})
         command.append(word).append(" ");
-    command.append(">/dev/null 2>&1");
-    return std::system(command.c_str());
+    int status = -1;
+    testdb::Run(command + ">/dev/null 2>&1", &status);
+    return status;
 }
 
 constexpr const char* scale = "0.01";
@@ -33,7 +33,7 @@ protected:
     static void SetUpTestSuite()
     {
         dir = std::make_unique<TempDir>();
-        db = dir->path() / "origin.fdb";
+        db = dir->Path() / "origin.fdb";
         status = generate(scale, db);
     }
     static void TearDownTestSuite() { dir.reset(); }
@@ -109,7 +109,7 @@ TEST_F(GeneratedOrigin, HoldsAccentsBlobsAndExactDecimals)
 
 TEST_F(GeneratedOrigin, SameScaleGivesTheSameRows)
 {
-    fs::path again = dir->path() / "again.fdb";
+    fs::path again = dir->Path() / "again.fdb";
     ASSERT_EQ(generate(scale, again), 0);
     const std::string dump =
         "SELECT Prod_Id || '|' || Prod_Nome || '|' || COALESCE(Prod_Preco, '') || '|' || COALESCE(Prod_MS, '')"

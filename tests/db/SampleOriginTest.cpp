@@ -2,7 +2,7 @@
 // and rows that the destination accepts except for one orphan contact.
 #include "Catalog.h"
 #include "ExpectedSchemas.h"
-#include "Isql.h"
+#include "Query.h"
 #include "OriginChecks.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 class SampleOrigin : public ::testing::Test {
 protected:
     TempDir dir;
-    fs::path db = dir.copy(CONV_SAMPLE_FDB);
+    fs::path db = dir.Copy(CONV_SAMPLE_FDB);
 };
 
 TEST_F(SampleOrigin, HoldsTheOriginTablesWithoutRelCliProdNutr)
@@ -74,7 +74,7 @@ class SampleCoverage : public ::testing::TestWithParam<Coverage> {};
 TEST_P(SampleCoverage, Holds)
 {
     TempDir dir;
-    fs::path db = dir.copy(CONV_SAMPLE_FDB);
+    fs::path db = dir.Copy(CONV_SAMPLE_FDB);
     EXPECT_EQ(queryValue(db, GetParam().sql), "yes") << GetParam().what;
 }
 
@@ -107,7 +107,7 @@ class SampleKeys : public ::testing::TestWithParam<std::string> {};
 TEST_P(SampleKeys, HighestKeyIsAboveTheRowCount)
 {
     TempDir dir;
-    fs::path db = dir.copy(CONV_SAMPLE_FDB);
+    fs::path db = dir.Copy(CONV_SAMPLE_FDB);
     const std::string table = GetParam();
     EXPECT_EQ(queryValue(db, "SELECT IIF(MAX(" + table + "_Id) > COUNT(*), 'yes', 'no') FROM " + table + ";"), "yes");
 }
@@ -119,12 +119,7 @@ class OriginColumns : public ::testing::TestWithParam<ExpectedTable> {};
 
 TEST_P(OriginColumns, MatchTheOlderProduct)
 {
-    TempDir dir;
-    fs::path db = dir.copy(CONV_SAMPLE_FDB);
-    std::vector<std::string> expected;
-    for (const ExpectedColumn& c : GetParam().columns)
-        expected.push_back(describe(c));
-    EXPECT_EQ(columnsOf(db, GetParam().name), expected);
+    expectColumns(CONV_SAMPLE_FDB, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Origin, OriginColumns, ::testing::ValuesIn(originTables()),

@@ -2,7 +2,7 @@
 // destination schema: tables, columns, keys, generators, triggers, OTM_IX.
 #include "Catalog.h"
 #include "ExpectedSchemas.h"
-#include "Isql.h"
+#include "Query.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 class StructureDb : public ::testing::Test {
 protected:
     TempDir dir;
-    fs::path db = dir.copy(CONV_STRUCTURE_FDB);
+    fs::path db = dir.Copy(CONV_STRUCTURE_FDB);
 };
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
@@ -184,12 +184,7 @@ class StructureColumns : public ::testing::TestWithParam<ExpectedTable> {};
 
 TEST_P(StructureColumns, MatchNamesOrderTypesAndNullability)
 {
-    TempDir dir;
-    fs::path db = dir.copy(CONV_STRUCTURE_FDB);
-    std::vector<std::string> expected;
-    for (const ExpectedColumn& c : GetParam().columns)
-        expected.push_back(describe(c));
-    EXPECT_EQ(columnsOf(db, GetParam().name), expected);
+    expectColumns(CONV_STRUCTURE_FDB, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Destination, StructureColumns, ::testing::ValuesIn(destinationTables()),

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "TempDir.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
 #include "lib/NSimpleDS.h"

@@ -10,7 +10,9 @@
 #include <limits>
 #include <vector>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "Shell.h"
+#include "TempDir.h"
 #include "dbx/OpenCheck.h"
 #include "dbx/RowKey.h"
 #include "dbx/TDBXError.h"

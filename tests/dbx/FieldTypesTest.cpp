@@ -2,7 +2,8 @@
 // trip through a buffered insert, including null.
 #include <gtest/gtest.h>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "TempDir.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"

@@ -1,7 +1,8 @@
 // Queries and connections: reading forward, lookup by name, engine failures.
 #include <gtest/gtest.h>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "TempDir.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "Account.h"
-#include "TestDb.h"
+#include "Shell.h"
 
 namespace fs = std::filesystem;
 using namespace desktop;
@@ -51,11 +51,11 @@ protected:
 
 TEST_F(Accounts, RootConvertsThenAnOrdinaryAccountConverts) {
     const Launch root = Prepare("", "root");
-    const Outcome first = RunProgram(Installed().Program(), root);
+    const Outcome first = RunProgram(Session(Installed().Program(), root));
     ExpectConverted(root, first);
 
     const Launch other = Prepare(kOrdinary, "outro");
-    const Outcome second = RunProgram(Installed().Program(), other);
+    const Outcome second = RunProgram(Session(Installed().Program(), other));
     ExpectConverted(other, second);
     // Each account kept its locks in a folder of its own.
     EXPECT_TRUE(fs::is_directory(root.home + "/.cache/ConvCalvorinde/firebird-lock"));
@@ -72,8 +72,8 @@ TEST_F(Accounts, RootAndAnOrdinaryAccountConvertAtTheSameTime) {
     Launch otherWithRuntime = other;
     otherWithRuntime.env["XDG_RUNTIME_DIR"] = runtime;
 
-    Started a(Installed().Program(), root);
-    Started b(Installed().Program(), otherWithRuntime);
+    Started a(Session(Installed().Program(), root));
+    Started b(Session(Installed().Program(), otherWithRuntime));
     const Outcome oa = a.Wait();
     const Outcome ob = b.Wait();
     ExpectConverted(root, oa);
@@ -102,9 +102,10 @@ TEST_F(Accounts, ASecondProcessOfTheSameAccountIsRefusedTheDatabaseTheFirstHolds
     otherSession.args[1] = first.home + "/terceiro.rv10db";
     otherSession.env["XDG_RUNTIME_DIR"] = runtime;
 
-    Started runA(Installed().Program(), a);
+    Started runA(Session(Installed().Program(), a));
     ASSERT_TRUE(runA.WaitForOutput("2.2: Clientes")) << "the first run reaches its tables";
-    const Outcome seconds[] = {RunProgram(Installed().Program(), same), RunProgram(Installed().Program(), otherSession)};
+    const Outcome seconds[] = {RunProgram(Session(Installed().Program(), same)),
+                               RunProgram(Session(Installed().Program(), otherSession))};
     const Outcome oa = runA.Wait();
 
     // Each is refused before it makes anything, in words: the origin is held.

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "Account.h"
-#include "TestDb.h"
+#include "Shell.h"
 
 namespace fs = std::filesystem;
 using namespace desktop;
@@ -113,7 +113,7 @@ TEST(Install, AnOrdinaryUserConvertsTheSampleWithTheInstalledProgram) {
     const auto structureTime = fs::last_write_time(i.AppDir() + "/DB/Calvorinde_Limpo.fdb");
 
     const std::string destination = home + "/Convertido.rv10db";
-    const Outcome o = RunProgram(i.Program(), {user, home, {origin, destination, "-auto", "-sair"}, {}});
+    const Outcome o = RunProgram(Session(i.Program(), {user, home, {origin, destination, "-auto", "-sair"}, {}}));
     // 2: the sample holds, on purpose, one contact whose client is gone.
     EXPECT_EQ(o.code, 2) << o.out << o.err;
     EXPECT_FALSE(o.crashed);

@@ -24,7 +24,7 @@ TEST(NoDisplay, TheWindowSaysItNeedsOneAndEndsWithCodeFour) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome o = RunProgram(CONV_PROGRAM, {"", dir.File("casa"), c.args, {}});
+        const Outcome o = RunProgram(Session(testdb::BuiltProgram(), {"", dir.File("casa"), c.args, {}}));
         EXPECT_FALSE(o.crashed) << "no abort";
         EXPECT_EQ(o.code, 4) << o.out << o.err;
         EXPECT_NE(o.err.find("a janela precisa de uma tela"), std::string::npos) << o.err;
@@ -38,9 +38,10 @@ TEST(NoDisplay, TheUsersOwnPlatformChoiceIsHonoured) {
     OpenDir dir;
     // The platform the user named is used as it is: the usage text, then a
     // run on an origin that does not exist, ended by itself.
-    Started s(CONV_PROGRAM, {"", dir.File("casa"), {dir.File("o.fdb"), dir.File("d.rv10db"), "-?", "-auto", "-sair"},
-                             {{"QT_QPA_PLATFORM", "offscreen"}}});
-    const Outcome o = s.Wait(120000);
+    const Outcome o = RunProgram(Session(testdb::BuiltProgram(),
+                                         {"", dir.File("casa"), {dir.File("o.fdb"), dir.File("d.rv10db"), "-?", "-auto", "-sair"},
+                                          {{"QT_QPA_PLATFORM", "offscreen"}}},
+                                         120000));
     EXPECT_FALSE(o.crashed);
     EXPECT_EQ(o.code, 2) << o.out << o.err;
     EXPECT_NE(o.err.find("Executar automaticamente"), std::string::npos) << o.err;

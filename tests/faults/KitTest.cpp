@@ -3,7 +3,8 @@
 #include <gtest/gtest-spi.h>
 
 #include "FaultKit.h"
-#include "TestDb.h"
+#include "Isql.h"
+#include "TempDir.h"
 
 using namespace faults;
 

@@ -1,3 +1,4 @@
+// A fault case run through the real program, unattended, and every check it ends with.
 #include "ProgramCase.h"
 
 #include <filesystem>
@@ -35,7 +36,7 @@ Outcome RunCase(const ProgramCase& c) {
     const bool destinationExisted = Exists(files.destination);
     const std::string destinationBytes = destinationExisted ? ReadBytes(files.destination) : "";
 
-    auto holder = c.holdOrigin ? std::make_unique<Holder>(files.origin) : nullptr;
+    auto holder = c.holdOrigin ? std::make_unique<IsqlHolder>(files.origin) : nullptr;
     if (holder) {
         EXPECT_TRUE(holder->Holding()) << "the other process holds the origin";
     }
@@ -46,7 +47,7 @@ Outcome RunCase(const ProgramCase& c) {
     run.args.insert(run.args.end(), files.options.begin(), files.options.end());
     run.home = files.home;
     run.fileLimit = files.fileLimit;
-    const Outcome o = RunProgram(run);
+    const Outcome o = RunUnattended(run);
     holder.reset();
 
     ExpectEndedCleanly(o);

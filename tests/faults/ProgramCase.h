@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FaultKit.h"
-#include "TestDb.h"
+#include "TempDir.h"
 
 namespace faults {
 

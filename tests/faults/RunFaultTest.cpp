@@ -129,7 +129,7 @@ TEST(Kill, InTheMiddleOfATableLeavesAValidDestinationThatASecondRunRefuses) {
     run.args = {origin, destination};
     run.home = dir.File("home");
     run.killAfter = "3.3: Produtos";
-    const Outcome o = RunProgram(run);
+    const Outcome o = RunUnattended(run);
     EXPECT_TRUE(o.finished);
     EXPECT_TRUE(o.crashed) << "killed";
     ExpectNoPassword(o.out, "standard output");
@@ -149,7 +149,7 @@ TEST(Kill, InTheMiddleOfATableLeavesAValidDestinationThatASecondRunRefuses) {
     const std::string bytes = ReadBytes(destination);
     ProgramRun second = run;
     second.killAfter.clear();
-    const Outcome again = RunProgram(second);
+    const Outcome again = RunUnattended(second);
     ExpectEndedCleanly(again);
     EXPECT_EQ(again.code, 2);
     EXPECT_NE(again.err.find("O arquivo de destino deve ser um arquivo novo."), std::string::npos) << again.err;

@@ -22,7 +22,7 @@ void Layout(CaseFiles& f, const std::string* structure) {
     fs::create_directories(f.dir.File("app/bin"));
     fs::create_directories(f.dir.File("app/DB"));
     f.program = f.dir.File("app/bin/ConvCalvorinde");
-    fs::copy_file(CONV_PROGRAM, f.program);
+    fs::copy_file(testdb::BuiltProgram(), f.program);
     fs::permissions(f.program, fs::perms::owner_all, fs::perm_options::add);
     if (structure) WriteBytes(f.dir.File("app/DB/Calvorinde_Limpo.fdb"), *structure);
     CopyCleanSample(f.origin);

@@ -1,3 +1,4 @@
+// The per-user folders: where they are and what a start makes of them.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

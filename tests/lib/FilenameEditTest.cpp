@@ -1,12 +1,13 @@
+// The file-name edit: reading and setting names, refused characters, its dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 
+#include "TempDir.h"
 #include "lib/FilenameEdit.h"
 
 namespace {
@@ -39,14 +40,14 @@ TEST(FilenameEdit, FileNameReadsTheWholeText) {
 }
 
 TEST(FilenameEdit, AnExistingFolderGetsADelimiter) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
+    testdb::TempDir dir;
     TFilenameEdit edit;
-    edit.setText(dir.path());
-    EXPECT_EQ(edit.FileName(), dir.path() + "/");
-    edit.setText(dir.path() + "/");
-    EXPECT_EQ(edit.FileName(), dir.path() + "/");
-    edit.setText('"' + dir.path() + '"');
-    EXPECT_EQ(edit.FileName(), dir.path() + "/");
+    edit.setText(dir.QPath());
+    EXPECT_EQ(edit.FileName(), dir.QPath() + "/");
+    edit.setText(dir.QPath() + "/");
+    EXPECT_EQ(edit.FileName(), dir.QPath() + "/");
+    edit.setText('"' + dir.QPath() + '"');
+    EXPECT_EQ(edit.FileName(), dir.QPath() + "/");
 }
 
 TEST(FilenameEdit, SettingQuotesANameWithABlankAndReadsBackTheSame) {
@@ -94,11 +95,11 @@ TEST(FilenameEdit, EveryChangeOfTheTextIsSignalled) {
 
 // The browse dialog as the window's fields set it up.
 TEST(FilenameEdit, DialogTakesFilterSuffixFolderAndOptions) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
+    testdb::TempDir dir;
     TFilenameEdit edit;
     edit.Filter = "Banco de Dados Firebird (*.rv10db; *.fdb; *.gdb)|*.rv10db; *.fdb; *.gdb|All files (*.*)|*.*";
     edit.DefaultExt = "rv10db";
-    edit.InitialDir = dir.path() + "/";
+    edit.InitialDir = dir.QPath() + "/";
 
     edit.DialogOptions = TFilenameEdit::ofHideReadOnly | TFilenameEdit::ofPathMustExist | TFilenameEdit::ofFileMustExist;
     {
@@ -109,7 +110,7 @@ TEST(FilenameEdit, DialogTakesFilterSuffixFolderAndOptions) {
         EXPECT_EQ(dialog.defaultSuffix(), "rv10db");
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.QPath()).canonicalPath());
     }
     edit.DialogOptions = TFilenameEdit::ofOverwritePrompt | TFilenameEdit::ofHideReadOnly | TFilenameEdit::ofPathMustExist;
     {
@@ -121,20 +122,20 @@ TEST(FilenameEdit, DialogTakesFilterSuffixFolderAndOptions) {
 }
 
 TEST(FilenameEdit, DialogOpensWhereTheCurrentFileIs) {
-    QTemporaryDir initial, other;
+    testdb::TempDir initial, other;
     TFilenameEdit edit;
-    edit.InitialDir = initial.path() + "/";
-    edit.SetFileName(other.path() + "/x.fdb");
+    edit.InitialDir = initial.QPath() + "/";
+    edit.SetFileName(other.QPath() + "/x.fdb");
     QFileDialog dialog;
     edit.SetupDialog(dialog);
-    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(other.path()).canonicalPath());
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(other.QPath()).canonicalPath());
 }
 
 // Browsing for real: the button's action opens the dialog, a file is picked in
 // it, and the field takes the name (quoted, since it holds a blank).
 TEST(FilenameEdit, BrowsePicksAFileAndAddsTheDefaultSuffix) {
-    QTemporaryDir dir(QDir::tempPath() + "/window_test_XXXXXX");  // no "-204" in paths
-    QFile existing(dir.path() + "/meus dados.fdb");
+    testdb::TempDir dir;
+    QFile existing(dir.QPath() + "/meus dados.fdb");
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
 
@@ -143,14 +144,14 @@ TEST(FilenameEdit, BrowsePicksAFileAndAddsTheDefaultSuffix) {
         QString typed;
         QString expected;
     } cases[] = {
-        {TFilenameEdit::ofFileMustExist, "meus dados.fdb", dir.path() + "/meus dados.fdb"},
-        {TFilenameEdit::ofOverwritePrompt, "novo", dir.path() + "/novo.rv10db"},
+        {TFilenameEdit::ofFileMustExist, "meus dados.fdb", dir.QPath() + "/meus dados.fdb"},
+        {TFilenameEdit::ofOverwritePrompt, "novo", dir.QPath() + "/novo.rv10db"},
     };
     for (const auto& c : cases) {
         TFilenameEdit edit;
         edit.Filter = "Banco de Dados Firebird (*.rv10db; *.fdb; *.gdb)|*.rv10db; *.fdb; *.gdb|All files (*.*)|*.*";
         edit.DefaultExt = "rv10db";
-        edit.InitialDir = dir.path() + "/";
+        edit.InitialDir = dir.QPath() + "/";
         edit.DialogOptions = c.options;
         bool seen = false;
         QTimer::singleShot(0, [&] {

@@ -1,3 +1,4 @@
+// The button: its picture copied for the window, and its look under the mouse.
 #include <gtest/gtest.h>
 
 #include <QApplication>

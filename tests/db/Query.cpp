@@ -1,7 +1,7 @@
-#include "Isql.h"
+// Queries on the built databases, read back with the engine's own tool.
+#include "Query.h"
 
 #include <gtest/gtest.h>
-
 
 #include <algorithm>
 #include <cctype>
@@ -10,41 +10,16 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Isql.h"
+
 namespace fs = std::filesystem;
 
 namespace dbtest {
 
-fs::path TempDir::copy(const fs::path& database) const
-{
-    fs::path target = path() / database.filename();
-    fs::copy_file(database, target, fs::copy_options::overwrite_existing);
-    // The engine opens files read-write even for queries.
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-    return target;
-}
-
-IsqlResult runIsql(const fs::path& database, const std::string& script)
-{
-    // The script goes through a file rather than a pipe into popen: popen gives
-    // one direction only and we want the output.
-    fs::path scriptFile = database.parent_path() / "script.sql";
-    {
-        std::ofstream out(scriptFile, std::ios::binary | std::ios::trunc);
-        out << script << '\n';
-    }
-    std::string command = ShellQuote(ISQL_FB) + " -q -bail -ch UTF8 -user SYSDBA "
-                          + ShellQuote(database.string()) + " -i "
-                          + ShellQuote(scriptFile.string()) + " 2>&1";
-    IsqlResult result;
-    result.output = testdb::Run(command, &result.exitCode);
-    fs::remove(scriptFile);
-    return result;
-}
-
 std::vector<std::string> queryRows(const fs::path& database, const std::string& script)
 {
-    IsqlResult result = runIsql(database, "SET HEADING OFF;\n" + script);
-    bool failed = result.exitCode != 0 || result.output.find("Statement failed") != std::string::npos;
+    const testdb::IsqlOutput result = testdb::IsqlScript(database.string(), "SET HEADING OFF;\n" + script + "\n");
+    bool failed = result.status != 0 || result.output.find("Statement failed") != std::string::npos;
     EXPECT_FALSE(failed) << "isql failed on:\n" << script << "\n--- output ---\n" << result.output;
     std::vector<std::string> rows;
     if (failed)

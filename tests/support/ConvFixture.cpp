@@ -1,3 +1,4 @@
+// A real window and data module over throwaway databases.
 #include "ConvFixture.h"
 
 #include <QApplication>
@@ -59,20 +60,4 @@ std::string ConvFixture::CopyOfSample() {
     const std::string to = dir.File("Exemplo Ravelmont à.fdb");
     fs::copy_file(CONV_SAMPLE_FDB, to, fs::copy_options::overwrite_existing);
     return to;
-}
-
-std::string IsqlList(const std::string& file, const std::string& sql) {
-    // The tool pads CHAR values to their width in bytes of its own character set.
-    const std::string raw = testdb::Isql(file, "SET LIST ON;\nSET BLOB ALL;\n" + sql + ";\n");
-    std::string out;
-    size_t b = 0;
-    while (b < raw.size()) {
-        size_t e = raw.find('\n', b);
-        if (e == std::string::npos) e = raw.size();
-        std::string line = raw.substr(b, e - b);
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
-        b = e + 1;
-    }
-    return out;
 }

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "Shell.h"
+#include "TempDir.h"
 #include "dbx/TField.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
@@ -101,12 +103,9 @@ TEST(SqlLiteral, TheEnginesToolReadsEveryLiteralBackExactly) {
     script += "COMMIT;\r\n";
     const std::string file = dir.File("literais.sql");
     std::ofstream(file, std::ios::binary) << script;
-    int status = -1;
-    const std::string out = testdb::Run("isql-fb -q -ch WIN1252 -user SYSDBA -i " + testdb::ShellQuote(file) + " " +
-                                            testdb::ShellQuote(db) + " 2>&1",
-                                        &status);
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out, "");
+    const testdb::IsqlOutput r = testdb::IsqlFile(db, file, "WIN1252", /*bail=*/false);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "");
 
     TSQLConnection conn;
     conn.Params.SetValues("Database", db);

@@ -5,10 +5,12 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "TestDb.h"
+#include "Isql.h"
+#include "TempDir.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
 #include "lib/Dialogs.h"
@@ -41,5 +43,4 @@ protected:
     std::function<void()> onConfirm;
 };
 
-// Origin/destination rows and values, compared through the engine's own tool.
-std::string IsqlList(const std::string& file, const std::string& sql);
+using testdb::IsqlList;
