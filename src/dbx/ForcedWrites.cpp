@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dbx/Engine.h"
+#include "dbx/Handles.h"
 
 namespace dbx {
 
@@ -16,25 +17,14 @@ bool SetForcedWrites(const std::string& database, const std::string& user, const
                      std::string* reason) {
     try {
         Status st;
-        Firebird::IXpbBuilder* dpb = Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        Firebird::IAttachment* att = nullptr;
-        try {
-            if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
-            if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
-            dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
-            att = Fb::Provider()->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st),
-                                                 dpb->getBuffer(&st));
-            dpb->dispose();
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        try {
-            att->detach(&st);
-        } catch (...) {
-            att->release();
-            throw;
-        }
+        Owned<Firebird::IXpbBuilder> dpb(Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
+        if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
+        dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
+        // The attachment that carries the setting has nothing else to do.
+        AttachmentHandle att(
+            Fb::Provider()->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        Detach(att);
     } catch (const Firebird::FbException& e) {
         int code = 0;
         if (reason) *reason = EngineMessage(e.getStatus(), code);
