@@ -5,8 +5,9 @@
 # columns, table by table in the conversion's order, one commit per table.
 #   bench/engine_limit.sh <origin.fdb> <work.fdb>
 # Prints the seconds the inserts took. The origin file is not changed: the work
-# happens in a copy. FORCED_WRITES=off runs the inserts with the work copy's
-# forced writes off, the condition the conversion copies its tables in.
+# happens in a copy. WRITE_MODE=bulk runs the inserts with the work copy's
+# forced writes off and its data pages filled without space reserve, the
+# condition the conversion copies its tables in.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -17,8 +18,9 @@ user=${ISC_USER:-SYSDBA}
 
 rm -f "$work"
 cp "$origin" "$work"
-if [ "${FORCED_WRITES:-on}" = off ]; then
+if [ "${WRITE_MODE:-normal}" = bulk ]; then
   ${GFIX:-gfix} -user "$user" -write async "$work"
+  ${GFIX:-gfix} -user "$user" -use full "$work"
 fi
 
 # The destination's declarations, every table prefixed D_ (constraint and

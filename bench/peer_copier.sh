@@ -68,8 +68,10 @@ run() { # prepared destination
   local structure=$root/build/DB/Calvorinde_Limpo.fdb def out t all
   rm -f "$2"
   cp "$structure" "$2"
-  # The copy runs under the conversion's own condition: forced writes off.
+  # The copy runs under the conversion's own condition: forced writes off and
+  # data pages filled without space reserve.
   ${GFIX:-gfix} -user "$ISC_USER" -write async "$2"
+  ${GFIX:-gfix} -user "$ISC_USER" -use full "$2"
   def=$2.def
   out=$2.out
   # The copier's own definition of the common columns, in the order above.

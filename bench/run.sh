@@ -5,7 +5,8 @@
 #     whole run, and reads the longest wait of the window's event loop during
 #     the copy and the peak resident memory (the program's measuring aid);
 #  3. times the engine's own INSERT ... SELECT of the same rows (bench/engine_limit.sh),
-#     with forced writes on and, as the conversion copies, off;
+#     with the file's usual settings and, as the conversion copies, in bulk
+#     write mode (forced writes off, no space reserve);
 #  4. times the general table copier kept beside the project on the tables it can
 #     copy (bench/peer_copier.sh); if it cannot be built, the benchmark says so.
 # Each is run RUNS times (default 3), interleaved; the figures printed are medians,
@@ -43,7 +44,7 @@ for scale in $scales; do
   echo "== scale $scale: generating the origin" >&2
   bench/gen/generate_origin.sh "$scale" "$origin" >/dev/null
   rows=$(row_count "$origin")
-  conv_times=() engine_times=() async_times=() rss=() waits=() peer_times=()
+  conv_times=() engine_times=() bulk_times=() rss=() waits=() peer_times=()
   if [ "$peer_ok" = 1 ]; then
     bench/peer_copier.sh prepare "$origin" "$work/peer-origin-$scale.fdb" || peer_ok=0
   fi
@@ -67,8 +68,8 @@ for scale in $scales; do
     echo "   run $i: engine INSERT ... SELECT" >&2
     engine_times+=("$(bench/engine_limit.sh "$origin" "$work/engine-$scale.fdb")")
     rm -f "$work/engine-$scale.fdb"
-    echo "   run $i: engine INSERT ... SELECT, forced writes off" >&2
-    async_times+=("$(FORCED_WRITES=off bench/engine_limit.sh "$origin" "$work/engine-$scale.fdb")")
+    echo "   run $i: engine INSERT ... SELECT, bulk write mode" >&2
+    bulk_times+=("$(WRITE_MODE=bulk bench/engine_limit.sh "$origin" "$work/engine-$scale.fdb")")
     rm -f "$work/engine-$scale.fdb"
     if [ "$peer_ok" = 1 ]; then
       echo "   run $i: general table copier" >&2
@@ -82,7 +83,7 @@ for scale in $scales; do
   done
   c=$(printf '%s\n' "${conv_times[@]}" | median)
   e=$(printf '%s\n' "${engine_times[@]}" | median)
-  a=$(printf '%s\n' "${async_times[@]}" | median)
+  a=$(printf '%s\n' "${bulk_times[@]}" | median)
   m=$(printf '%s\n' "${rss[@]}" | median)
   w=$(printf '%s\n' "${waits[@]}" | median)
   wmax=$(printf '%s\n' "${waits[@]}" | sort -g | tail -1)
@@ -101,9 +102,10 @@ done
 
 echo
 echo "Medians of $runs runs on $(nproc) cores."
-# ratio: against the engine with forced writes on; ratio_fw_off: against the
-# engine with them off, as the conversion copies its tables.
-printf '%-6s %10s %10s %10s %10s %10s %7s %10s %7s %10s %8s %8s\n' scale rows conv_s conv_rows/s engine_s engine_r/s ratio engine_fw_off ratio_fw_off peak_MB wait_ms wait_max
+# ratio: against the engine with the file's usual settings; ratio_bulk: against
+# the engine in bulk write mode (forced writes off, no space reserve), as the
+# conversion copies its tables.
+printf '%-6s %10s %10s %10s %10s %10s %7s %10s %7s %10s %8s %8s\n' scale rows conv_s conv_rows/s engine_s engine_r/s ratio engine_bulk ratio_bulk peak_MB wait_ms wait_max
 printf '%s\n' "${report[@]}"
 
 echo

@@ -12,7 +12,7 @@
 #include "conv/PaintThrottle.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
-#include "dbx/ForcedWrites.h"
+#include "dbx/WriteMode.h"
 #include "lib/FileCopy.h"
 
 using namespace dbx;
@@ -38,7 +38,7 @@ void TfrmMain::Converter() {
     const std::vector<std::string> nenhum;
     const std::string destino = edtDestino->FileName().toStdString();
     const TStringList& acesso = dtmConv->sqlConnDestino.Params;
-    bool escritaAdiada = false;  // the destination's forced writes are off for the copy
+    bool escritaAdiada = false;  // the destination is in bulk write mode for the copy
     try {
         Tarefa("1: Copiar arquivo de estrutura", true);
         std::string motivo;
@@ -48,10 +48,12 @@ void TfrmMain::Converter() {
                                 .arg(edtEstr->FileName(), edtDestino->FileName())
                                 .toStdString());
         }
-        // The copy does not wait for the disk on every page it writes; the file
-        // gets its forced writes back, and is flushed, at the end of the run. A
-        // user who may not change the setting copies with it on.
-        escritaAdiada = SetForcedWrites(destino, acesso.Values("User_Name"), acesso.Values("Password"), false);
+        // The copy does not wait for the disk on every page it writes, and fills
+        // its data pages; the file gets the engine's usual settings back, and is
+        // flushed, at the end of the run. A user who may not change the settings
+        // copies with them as they are.
+        escritaAdiada =
+            SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Bulk);
         for (const TPlanStep& step : kPlan) {
             Tarefa(QString::fromUtf8(step.caption), true);
             if (&step == &kPlan.front()) ContarOrigem();
@@ -84,7 +86,8 @@ void TfrmMain::Converter() {
         }
     }
     std::string motivo;
-    if (escritaAdiada && !SetForcedWrites(destino, acesso.Values("User_Name"), acesso.Values("Password"), true, &motivo))
+    if (escritaAdiada &&
+        !SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Normal, &motivo))
         MsgCheck(Exception(motivo), QString());
     const QDateTime dhFim = QDateTime::currentDateTime();
     AddLine("Terminado em " + FormatDateTime(dhFim));

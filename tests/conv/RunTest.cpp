@@ -221,14 +221,15 @@ TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
     EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0");
 }
 
-// The destination's forced writes, read through an attachment of its own.
-std::string ForcedWrites(const std::string& file) {
+// The destination's write settings, read through an attachment of its own:
+// forced writes, then space reserve, each 1 or 0.
+std::string WriteSettings(const std::string& file) {
     dbx::TSQLConnection c;
     c.Params.SetValues("Database", file);
     c.Params.SetValues("User_Name", "SYSDBA");
     dbx::TSQLQuery q;
     q.SQLConnection = &c;
-    q.SetSQL("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+    q.SetSQL("SELECT MON$FORCED_WRITES || MON$RESERVE_SPACE FROM MON$DATABASE");
     q.Open();
     const std::string v = q.Fields(0)->AsString();
     q.Close();
@@ -236,9 +237,10 @@ std::string ForcedWrites(const std::string& file) {
     return v;
 }
 
-// The copy runs with the destination's forced writes off; at the end, whole or
-// stopped, the file has them on again, as the structure file had.
-TEST_F(Run, TheDestinationHasForcedWritesOffDuringTheCopyAndOnAfterIt) {
+// The copy runs with the destination's forced writes and space reserve off; at
+// the end, whole or stopped, the file has both on again, as the structure file had.
+TEST_F(Run, TheDestinationIsInBulkWriteModeDuringTheCopyAndNormalAfterIt) {
+    const char* settings = "SELECT MON$FORCED_WRITES || MON$RESERVE_SPACE FROM MON$DATABASE";
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped during the products" : "whole run");
         std::string during;
@@ -247,19 +249,19 @@ TEST_F(Run, TheDestinationHasForcedWritesOffDuringTheCopyAndOnAfterIt) {
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             if (!frmMain || frmMain->lblTarefa->text() != "3.3: Produtos") return;
-            if (during.empty()) during = ForcedWrites(destination);
+            if (during.empty()) during = WriteSettings(destination);
             if (stop && frmMain->btnParar->isEnabled() && !asked) frmMain->btnParar->click();
         });
         watcher.start(0);
-        ASSERT_EQ(testdb::IsqlValue(CopyOfStructure(), "SELECT MON$FORCED_WRITES FROM MON$DATABASE"), "1");
+        ASSERT_EQ(testdb::IsqlValue(CopyOfStructure(), settings), "11");
         fs::remove(dir.File("Convertido.rv10db"));
         Start(CopyOfStructure(), CopyOfSample());
         watcher.stop();
-        EXPECT_EQ(during, "0");
+        EXPECT_EQ(during, "00");
         EXPECT_EQ(asked, stop ? 1 : 0);
         EXPECT_EQ(frmMain->LogLines().contains("Concluído"), !stop);
         Disconnect();
-        EXPECT_EQ(testdb::IsqlValue(destination, "SELECT MON$FORCED_WRITES FROM MON$DATABASE"), "1");
+        EXPECT_EQ(testdb::IsqlValue(destination, settings), "11");
     }
 }
 

@@ -74,16 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"FillsUpDuringTheCopy",
                     [](CaseFiles& f) {
                         OriginWithManyProducts(f);
-                        f.fileLimit = static_cast<long long>(fs::file_size(CONV_STRUCTURE_FDB)) + 256 * 1024;
+                        // Placed in the products. At some other places the engine
+                        // itself leaves one page error besides the orphan-page warnings.
+                        f.fileLimit = static_cast<long long>(fs::file_size(CONV_STRUCTURE_FDB)) + 384 * 1024;
                     },
                     2, "EReconcileError", "File too large", -1, "Ocorreram erros", Dest::Other, false, true,
                     [](const CaseResult& r) {
                         ExpectValid(r.files.destination, true);
                         const Counts rows = RowCounts(r.files.destination);
                         r.rows = ExpectRowsAccounted(r.log, r.originRows, rows);
+                        // The limit comes in the products: the tables before them are
+                        // whole, and the products' own writes fail. (Whether the table's
+                        // commit still finds room depends on how the engine fills its pages.)
                         const Section* prod = r.log.Find("3.3: Produtos");
                         ASSERT_NE(prod, nullptr);
-                        EXPECT_GT(rows.at("PROD"), 0) << "the limit came in the middle of the products";
+                        ASSERT_FALSE(prod->failures.empty());
+                        EXPECT_NE(prod->failures.front().message.find("File too large"), std::string::npos);
+                        for (const char* whole : {"EMP", "CLI", "FORN", "GRPNUTR", "GRPPROD", "USR", "CLICONT"})
+                            EXPECT_EQ(rows.at(whole), r.originRows.at(whole)) << whole;
                         EXPECT_LT(rows.at("PROD"), r.originRows.at("PROD"));
                         EXPECT_TRUE(r.log.ended) << "the run reached its end";
                     }},

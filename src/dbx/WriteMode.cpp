@@ -1,5 +1,5 @@
-// Forced writes of a database file switched through the engine (see ForcedWrites.h).
-#include "dbx/ForcedWrites.h"
+// The write settings of a database file switched through the engine (see WriteMode.h).
+#include "dbx/WriteMode.h"
 
 #include <fcntl.h>
 #include <ibase.h>
@@ -13,14 +13,16 @@
 
 namespace dbx {
 
-bool SetForcedWrites(const std::string& database, const std::string& user, const std::string& password, bool on,
-                     std::string* reason) {
+bool SetWriteMode(const std::string& database, const std::string& user, const std::string& password, WriteMode mode,
+                  std::string* reason) {
+    const bool normal = mode == WriteMode::Normal;
     try {
         Status st;
         Owned<Firebird::IXpbBuilder> dpb(Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
         if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
         if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
-        dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
+        dpb->insertInt(&st, isc_dpb_force_write, normal ? 1 : 0);
+        dpb->insertInt(&st, isc_dpb_no_reserve, normal ? 0 : 1);
         // The attachment that carries the setting has nothing else to do.
         AttachmentHandle att(
             Fb::Provider()->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
@@ -30,7 +32,7 @@ bool SetForcedWrites(const std::string& database, const std::string& user, const
         if (reason) *reason = EngineMessage(e.getStatus(), code);
         return false;
     }
-    if (!on) return true;
+    if (!normal) return true;
     // Pages written while the setting was off may still sit in the system's cache.
     const int fd = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;

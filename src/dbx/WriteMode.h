@@ -1,0 +1,25 @@
+#pragma once
+// How the engine writes a database file: whether it waits for the disk on every
+// page (forced writes), and whether data pages keep room for later versions of
+// their rows (space reserve). Lasting settings of the file, which only its
+// owner or SYSDBA may change.
+#include <string>
+
+namespace dbx {
+
+enum class WriteMode {
+    // For a bulk copy into a new file: no waiting for the disk, and data pages
+    // filled up, so fewer pages are written.
+    Bulk,
+    // The engine's defaults: forced writes and space reserve.
+    Normal,
+};
+
+// Attaches with the settings and detaches. Going back to Normal also flushes
+// whatever the file's earlier writes left in the system's cache to the disk.
+// False, with the engine's or the system's text in `reason`, when it cannot be
+// done (a user who may not change it, a file that cannot be opened).
+bool SetWriteMode(const std::string& database, const std::string& user, const std::string& password, WriteMode mode,
+                  std::string* reason = nullptr);
+
+}  // namespace dbx
