@@ -104,6 +104,9 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         try {
             qryOrigem.Close();
             qryOrigem.SetSQL(sql);
+            // The origin's rows are read on a thread of their own while this
+            // one converts and writes them.
+            qryOrigem.ReadAhead = true;
             qryOrigem.Open();
         } catch (const Exception& E) {
             MsgCheck(E, QString());

@@ -5,6 +5,7 @@
 
 #include "dbx/Engine.h"
 #include "dbx/Handles.h"
+#include "dbx/RowReader.h"
 #include "dbx/TDBXError.h"
 #include "dbx/TSQLConnection.h"
 #include "base/Misc.h"
@@ -18,10 +19,12 @@ struct CursorImpl {
     ResultSetHandle rs;
     MetadataHandle meta;
     std::vector<uint8_t> buf;
+    std::unique_ptr<RowReader> reader;  // when the rows are read ahead
 
     // Releases every handle; an own transaction is committed (or rolled back
     // when that fails). Never throws.
     void Release() {
+        reader.reset();  // before the cursor it reads
         rs.reset();
         stmt.reset();
         meta.reset();
@@ -62,6 +65,7 @@ void TSQLQuery::Open() {
             c.buf.assign(c.meta->getMessageLength(&st), 0);
             c.rs.reset(c.stmt->openCursor(&st, c.tx.tra, nullptr, nullptr, c.meta.get(), 0));
         });
+        if (ReadAhead) c.reader = std::make_unique<RowReader>(c.rs.get(), static_cast<unsigned>(c.buf.size()));
         CreateFields(ReadColumns(c.meta.get()));
         FActive = true;
         SQLConnection->RegisterClient(this);
@@ -82,6 +86,10 @@ void TSQLQuery::Next() {
         return;
     }
     Guarded([&] {
+        if (c.reader) {
+            FEof = !c.reader->Next(c.buf.data());
+            return;
+        }
         Status st;
         FEof = c.rs->fetchNext(&st, c.buf.data()) != Firebird::IStatus::RESULT_OK;
     });

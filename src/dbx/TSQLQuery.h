@@ -16,6 +16,10 @@ public:
     ~TSQLQuery() override;
 
     TSQLConnection* SQLConnection = nullptr;
+    // Read the rows ahead, on a thread of the query's own, while the caller
+    // works on the current one; they arrive in the same order, and a failure
+    // of the reading comes from the Next that reaches it. Read at Open.
+    bool ReadAhead = false;
 
     // The SQL text may only be replaced while the query is closed.
     const std::string& SQL() const { return FSQL; }
