@@ -8,7 +8,8 @@
 #     with the file's usual settings and, as the conversion copies, in bulk
 #     write mode (forced writes off, no space reserve);
 #  4. times the general table copier kept beside the project on the tables it can
-#     copy (bench/peer_copier.sh); if it cannot be built, the benchmark says so.
+#     copy (bench/peer_copier.sh), and the conversion of an origin holding those
+#     tables' rows alone; if the copier cannot be built, the benchmark says so.
 # Each is run RUNS times (default 3), interleaved; the figures printed are medians,
 # followed by the rows per second across scales and the memory from the smallest
 # scale to the largest.
@@ -36,6 +37,23 @@ row_count() {
   printf 'SET HEADING OFF;\nSELECT %s FROM RDB$DATABASE;\n' "$sum" | "$isql" -q -user "$user" "$1" | awk 'NF { print $1; exit }'
 }
 
+# Converts an origin into a fresh destination, headless; prints the seconds.
+convert() {
+  local dest=$work/destino.rv10db t0 t1 code=0
+  rm -f "$dest"
+  t0=$(now)
+  CONV_EVENTLOOP_PROBE=$work/probe.txt build/bin/ConvCalvorinde "$1" "$dest" -auto -sair >/dev/null 2>"$work/stderr.txt" || code=$?
+  t1=$(now)
+  # 0: no error; 2 would mean errors were counted, which a generated origin never has.
+  if [ "$code" -ne 0 ]; then
+    echo "the conversion ended with exit code $code:" >&2
+    cat "$work/stderr.txt" >&2
+    exit 1
+  fi
+  rm -f "$dest"
+  echo "$t1 - $t0" | bc -l
+}
+
 report=() peer_report=() speeds=() peaks=()
 peer_ok=1
 bench/peer_copier.sh build || peer_ok=0
@@ -44,25 +62,18 @@ for scale in $scales; do
   echo "== scale $scale: generating the origin" >&2
   bench/gen/generate_origin.sh "$scale" "$origin" >/dev/null
   rows=$(row_count "$origin")
-  conv_times=() engine_times=() bulk_times=() rss=() waits=() peer_times=()
+  conv_times=() engine_times=() bulk_times=() rss=() waits=() peer_times=() same_times=()
   if [ "$peer_ok" = 1 ]; then
     bench/peer_copier.sh prepare "$origin" "$work/peer-origin-$scale.fdb" || peer_ok=0
+    # The conversion of the copier's tables alone: the same origin without the
+    # rows of the two tables the copier cannot copy (no other table refers to them).
+    same=$work/origin-same-$scale.fdb
+    cp "$origin" "$same"
+    printf 'DELETE FROM RelFormProd;\nDELETE FROM Usr;\nCOMMIT;\n' | "$isql" -q -bail -user "$user" "$same"
   fi
   for i in $(seq "$runs"); do
-    dest=$work/destino-$scale.rv10db
-    rm -f "$dest"
     echo "   run $i: conversion" >&2
-    t0=$(now)
-    code=0
-    CONV_EVENTLOOP_PROBE=$work/probe.txt build/bin/ConvCalvorinde "$origin" "$dest" -auto -sair >/dev/null 2>"$work/stderr.txt" || code=$?
-    t1=$(now)
-    # 0: no error; 2 would mean errors were counted, which a generated origin never has.
-    if [ "$code" -ne 0 ]; then
-      echo "the conversion ended with exit code $code:" >&2
-      cat "$work/stderr.txt" >&2
-      exit 1
-    fi
-    conv_times+=("$(echo "$t1 - $t0" | bc -l)")
+    conv_times+=("$(convert "$origin")")
     rss+=("$(awk '/^peak_rss_kb/ { print $2 }' "$work/probe.txt")")
     waits+=("$(awk '/^longest_wait_ms/ { print $2 }' "$work/probe.txt")")
     echo "   run $i: engine INSERT ... SELECT" >&2
@@ -79,6 +90,8 @@ for scale in $scales; do
         peer_ok=0
       fi
       rm -f "$work/peer-$scale.fdb"
+      echo "   run $i: conversion of the copier's tables" >&2
+      same_times+=("$(convert "$same")")
     fi
   done
   c=$(printf '%s\n' "${conv_times[@]}" | median)
@@ -94,8 +107,9 @@ for scale in $scales; do
   peaks+=("$m")
   if [ "$peer_ok" = 1 ] && [ "${#peer_times[@]}" -eq "$runs" ]; then
     p=$(printf '%s\n' "${peer_times[@]}" | median)
-    peer_report+=("$(awk -v s="$scale" -v r="$(bench/peer_copier.sh rows "$origin")" -v p="$p" -v c="$c" -v e="$e" 'BEGIN {
-      printf "%-6s %10d %10.1f %10.1f %10.2f %10.2f", s, r, p, c, c / p, p / e }')")
+    q=$(printf '%s\n' "${same_times[@]}" | median)
+    peer_report+=("$(awk -v s="$scale" -v r="$(bench/peer_copier.sh rows "$origin")" -v p="$p" -v q="$q" -v c="$c" -v e="$e" 'BEGIN {
+      printf "%-6s %10d %10.1f %10.1f %10.2f %10.1f %10.2f %10.2f", s, r, p, q, q / p, c, c / p, p / e }')")
     echo "   copier: ${peer_report[-1]}" >&2
   fi
 done
@@ -110,8 +124,9 @@ printf '%s\n' "${report[@]}"
 
 echo
 if [ "${#peer_report[@]}" -gt 0 ]; then
-  echo "The general table copier (its rows: every table but Usr and RelFormProd), same runs:"
-  printf '%-6s %10s %10s %10s %10s %10s\n' scale peer_rows peer_s conv_s conv/peer peer/engine
+  echo "The general table copier (its rows: every table but Usr and RelFormProd), same runs;"
+  echo "conv_same_s: the conversion of an origin holding those tables' rows alone:"
+  printf '%-6s %10s %10s %10s %10s %10s %10s %10s\n' scale peer_rows peer_s conv_same_s same/peer conv_s conv/peer peer/engine
   printf '%s\n' "${peer_report[@]}"
 else
   echo "The general table copier could not be built or run here: no figure for it (see above)."
