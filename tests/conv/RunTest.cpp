@@ -221,15 +221,18 @@ TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
     EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0");
 }
 
-// The destination's write settings, read through an attachment of its own:
-// forced writes, then space reserve, each 1 or 0.
+// A database's write settings: forced writes, then space reserve, each 1 or 0.
+const char* const kWriteSettings = "SELECT MON$FORCED_WRITES || MON$RESERVE_SPACE FROM MON$DATABASE";
+
+// The destination's write settings while the program holds it, read through an
+// attachment of this process (another process may not open the file then).
 std::string WriteSettings(const std::string& file) {
     dbx::TSQLConnection c;
     c.Params.SetValues("Database", file);
     c.Params.SetValues("User_Name", "SYSDBA");
     dbx::TSQLQuery q;
     q.SQLConnection = &c;
-    q.SetSQL("SELECT MON$FORCED_WRITES || MON$RESERVE_SPACE FROM MON$DATABASE");
+    q.SetSQL(kWriteSettings);
     q.Open();
     const std::string v = q.Fields(0)->AsString();
     q.Close();
@@ -240,7 +243,6 @@ std::string WriteSettings(const std::string& file) {
 // The copy runs with the destination's forced writes and space reserve off; at
 // the end, whole or stopped, the file has both on again, as the structure file had.
 TEST_F(Run, TheDestinationIsInBulkWriteModeDuringTheCopyAndNormalAfterIt) {
-    const char* settings = "SELECT MON$FORCED_WRITES || MON$RESERVE_SPACE FROM MON$DATABASE";
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped during the products" : "whole run");
         std::string during;
@@ -253,7 +255,7 @@ TEST_F(Run, TheDestinationIsInBulkWriteModeDuringTheCopyAndNormalAfterIt) {
             if (stop && frmMain->btnParar->isEnabled() && !asked) frmMain->btnParar->click();
         });
         watcher.start(0);
-        ASSERT_EQ(testdb::IsqlValue(CopyOfStructure(), settings), "11");
+        ASSERT_EQ(testdb::IsqlValue(CopyOfStructure(), kWriteSettings), "11");
         fs::remove(dir.File("Convertido.rv10db"));
         Start(CopyOfStructure(), CopyOfSample());
         watcher.stop();
@@ -261,7 +263,7 @@ TEST_F(Run, TheDestinationIsInBulkWriteModeDuringTheCopyAndNormalAfterIt) {
         EXPECT_EQ(asked, stop ? 1 : 0);
         EXPECT_EQ(frmMain->LogLines().contains("Concluído"), !stop);
         Disconnect();
-        EXPECT_EQ(testdb::IsqlValue(destination, settings), "11");
+        EXPECT_EQ(testdb::IsqlValue(destination, kWriteSettings), "11");
     }
 }
 
