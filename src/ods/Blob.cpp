@@ -1,0 +1,121 @@
+// A blob's header is a line of its table's data pages, found from the record
+// number in its id; its pages hang from the header (level 1) or from blob
+// pointer pages (level 2).
+#include "Blob.h"
+
+#include "Bytes.h"
+
+namespace ods {
+
+bool IsEmptyBlobId(const uint8_t* id) {
+    for (int i = 0; i < 8; ++i)
+        if (id[i]) return false;
+    return true;
+}
+
+namespace {
+struct TBlobHeader {
+    uint32_t LeadPage, MaxSequence, Segments, Total;
+    uint16_t MaxSegment, Flags;
+    uint8_t Level;
+};
+
+// Appends one blob page's used bytes.
+void AppendPage(TPageFile& file, uint32_t page, uint32_t lead, uint32_t sequence, std::string& raw, uint32_t headerPage) {
+    const uint8_t* p = file.Page(page, ptBlob);
+    if ((page != lead && U32(p + 16) != lead) || U32(p + 20) != sequence)
+        Damage(page, "página de blob fora da sequência (esperava " + std::to_string(sequence) + " do blob da página " +
+                         std::to_string(headerPage) + ")");
+    const unsigned used = U16(p + 24);
+    if (28u + used > file.PageSize()) Damage(page, "página de blob com tamanho inválido");
+    raw.append(reinterpret_cast<const char*>(p + 28), used);
+}
+}  // namespace
+
+void ReadBlob(TStore& store, uint16_t relation, const std::vector<uint32_t>& pointerPages, const uint8_t* id,
+              std::string& out) {
+    out.clear();
+    if (IsEmptyBlobId(id)) return;
+    TPageFile& file = store.File();
+    const uint64_t number = (uint64_t(id[3]) << 32) | U32(id + 4);
+    const uint16_t blobRelation = U16(id);
+    const uint32_t maxRec = store.MaxRecords(), perPp = store.DataPagesPerPointer();
+    const uint64_t q = number / maxRec;
+    const uint16_t line = uint16_t(number % maxRec);
+    const uint64_t ppSeq = q / perPp;
+    const uint32_t slot = uint32_t(q % perPp);
+    const uint32_t firstPp = pointerPages.empty() ? 0 : pointerPages.front();
+    if (blobRelation != relation || ppSeq >= pointerPages.size())
+        Damage(firstPp, "referência a um blob que não existe (tabela " + std::to_string(blobRelation) + ", registro " +
+                            std::to_string(number) + ")");
+    const uint8_t* pp = file.Page(pointerPages[ppSeq], ptPointer);
+    if (slot >= U16(pp + 24)) Damage(pointerPages[ppSeq], "referência a um blob que não existe (registro " + std::to_string(number) + ")");
+    const uint32_t page = U32(pp + 32 + 4 * slot);
+    if (page == 0) Damage(pointerPages[ppSeq], "referência a um blob que não existe (registro " + std::to_string(number) + ")");
+
+    uint16_t length = 0;
+    const uint8_t* rec = store.Line(relation, page, line, length);
+    if (length < 28 || !(U16(rec + 10) & 16)) Damage(page, "esperava um blob na linha " + std::to_string(line));
+    const TBlobHeader h{U32(rec), U32(rec + 4), U32(rec + 16), U32(rec + 20), U16(rec + 8), U16(rec + 10), rec[12]};
+    if (h.Flags & 128) Damage(page, "blob marcado como danificado na linha " + std::to_string(line));
+    if (h.Level > 2) Damage(page, "blob de nível " + std::to_string(h.Level) + " na linha " + std::to_string(line));
+
+    std::string raw;
+    if (h.Level == 0) {
+        raw.assign(reinterpret_cast<const char*>(rec + 28), length - 28u);
+    } else {
+        if (h.MaxSequence >= file.PageCount()) Damage(page, "blob com páginas demais na linha " + std::to_string(line));
+        std::vector<uint32_t> refs;
+        for (unsigned at = 28; at + 4 <= length; at += 4) refs.push_back(U32(rec + at));
+        const unsigned ps = file.PageSize();
+        raw.reserve(size_t(h.MaxSequence + 1) * (ps - 28));
+        if (h.Level == 1) {
+            if (refs.size() < size_t(h.MaxSequence) + 1) Damage(page, "blob com páginas em falta na linha " + std::to_string(line));
+            for (uint32_t s = 0; s <= h.MaxSequence; ++s) AppendPage(file, refs[s], h.LeadPage, s, raw, page);
+        } else {
+            const uint32_t perPointer = (ps - 28) / 4;
+            std::vector<uint32_t> entries;
+            for (uint32_t s = 0; s <= h.MaxSequence; ++s) {
+                if (s % perPointer == 0) {
+                    const uint32_t index = s / perPointer;
+                    if (index >= refs.size()) Damage(page, "blob com páginas em falta na linha " + std::to_string(line));
+                    const uint8_t* bp = file.Page(refs[index], ptBlob);
+                    if (!(bp[1] & 0x01)) Damage(refs[index], "esperava uma página de ponteiros de blob");
+                    const unsigned used = U16(bp + 24);
+                    if (28u + used > ps) Damage(refs[index], "página de blob com tamanho inválido");
+                    entries.assign(used / 4, 0);
+                    for (unsigned i = 0; i < used / 4; ++i) entries[i] = U32(bp + 28 + 4 * i);
+                }
+                const uint32_t at = s % perPointer;
+                if (at >= entries.size()) Damage(refs[s / perPointer], "blob com páginas em falta");
+                AppendPage(file, entries[at], h.LeadPage, s, raw, page);
+            }
+        }
+    }
+
+    if (h.Flags & 32) {
+        // A stream blob: the bytes themselves.
+        if (raw.size() < h.Total) Damage(page, "blob mais curto que o declarado na linha " + std::to_string(line));
+        raw.resize(h.Total);
+        out.swap(raw);
+        return;
+    }
+    // Segments: a u16 length before each.
+    out.reserve(h.Total);
+    size_t at = 0;
+    uint32_t segments = 0;
+    const auto* b = reinterpret_cast<const uint8_t*>(raw.data());
+    while (segments < h.Segments) {
+        if (at + 2 > raw.size()) Damage(page, "segmentos inválidos no blob da linha " + std::to_string(line));
+        const size_t n = U16(b + at);
+        at += 2;
+        if (at + n > raw.size() || n > h.MaxSegment) Damage(page, "segmentos inválidos no blob da linha " + std::to_string(line));
+        out.append(raw, at, n);
+        at += n;
+        ++segments;
+    }
+    if (out.size() != h.Total)
+        Damage(page, "segmentos inválidos no blob da linha " + std::to_string(line));
+}
+
+}  // namespace ods

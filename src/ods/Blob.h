@@ -1,0 +1,19 @@
+#pragma once
+// Blobs of levels 0, 1 and 2, read whole.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Records.h"
+
+namespace ods {
+
+// True for an all-zero (empty) blob id.
+bool IsEmptyBlobId(const uint8_t* id);
+
+// Reads the blob `id` (8 bytes as stored in a record) of `relation`, whose
+// pointer pages are given, into `out` (segment prefixes removed).
+void ReadBlob(TStore& store, uint16_t relation, const std::vector<uint32_t>& pointerPages, const uint8_t* id,
+              std::string& out);
+
+}  // namespace ods

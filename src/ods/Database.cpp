@@ -1,0 +1,129 @@
+// The file opened, judged and bootstrapped; tables read through cursors that
+// turn damage into one failure naming the table and the page.
+#include "Database.h"
+
+#include <memory>
+
+#include "Blob.h"
+#include "Catalog.h"
+#include "Header.h"
+#include "PageFile.h"
+#include "Scan.h"
+#include "Values.h"
+#include "Version.h"
+
+namespace ods {
+
+struct TDatabase::Impl {
+    explicit Impl(const std::string& path) : File(path), Header(ReadHeader(File)), Store(File, Header) {}
+    TPageFile File;
+    THeader Header;
+    TStore Store;
+    std::unique_ptr<TTransactions> Transactions;
+    std::vector<std::unique_ptr<TTableMeta>> Meta;
+    std::vector<TTable> Tables;
+};
+
+namespace {
+std::string Detail(const EPageDamage& e, uint32_t fallbackPage) {
+    const uint32_t page = e.Page() != 0 ? e.Page() : fallbackPage;
+    return "página " + std::to_string(page) + " danificada (" + e.Message() + ")";
+}
+
+class TCursor : public TTableCursor {
+public:
+    TCursor(TDatabase::Impl& db, const TTableMeta& table)
+        : FDb(db), FTable(table), FVersions(db.Store, *db.Transactions) {
+        FRow.resize(table.Columns.size());
+        FBlobs = [this](const uint8_t* id, std::string& out) {
+            ReadBlob(FDb.Store, FTable.Table.RelationId, FScan->PointerPages(), id, out);
+        };
+    }
+
+    bool Next() override {
+        if (FDone) return false;
+        uint32_t page = 0;
+        try {
+            if (!FScan) FScan = std::make_unique<TScan>(FDb.Store, FTable.Table.RelationId, FDb.Store.PointerPages(FTable.Table.RelationId));
+            uint16_t line;
+            uint8_t format;
+            while (FScan->Next(page, line, FNumber)) {
+                if (!FVersions.Visible(FTable.Table.RelationId, FTable.Formats, page, line, format, FImage)) continue;
+                for (size_t i = 0; i < FRow.size(); ++i) ColumnValue(FTable, i, format, FImage, FBlobs, FRow[i]);
+                return true;
+            }
+            FDone = true;
+            return false;
+        } catch (const EPageDamage& e) {
+            FDone = true;
+            throw EDamaged("Tabela " + FTable.Table.Name + ": " + Detail(e, page));
+        } catch (const ELimboTx& e) {
+            FDone = true;
+            throw ELimbo("Tabela " + FTable.Table.Name + ": o registro da transação " + std::to_string(e.Tx()) +
+                         " está em limbo (confirmação em duas fases não concluída); resolva-a com gfix -list, -commit ou -rollback");
+        }
+    }
+
+    const std::vector<TValue>& Row() const override { return FRow; }
+    uint64_t RecordNumber() const override { return FNumber; }
+
+private:
+    TDatabase::Impl& FDb;
+    const TTableMeta& FTable;
+    TVersionReader FVersions;
+    std::unique_ptr<TScan> FScan;
+    std::vector<uint8_t> FImage;
+    std::vector<TValue> FRow;
+    TBlobReader FBlobs;
+    uint64_t FNumber = 0;
+    bool FDone = false;
+};
+}  // namespace
+
+std::unique_ptr<TDatabase> TDatabase::Open(const std::string& path) {
+    auto impl = std::make_unique<Impl>(path);
+    try {
+        const std::vector<uint32_t> tips = ReadPages(impl->Store);
+        impl->Transactions = std::make_unique<TTransactions>(impl->Store, tips);
+        TVersionReader versions(impl->Store, *impl->Transactions);
+        impl->Meta = ReadCatalog(impl->Store, versions);
+    } catch (const EPageDamage& e) {
+        if (e.Page() >= impl->File.PageCount())
+            throw ERefused(TRefusal::NotADatabase, "o arquivo está incompleto (a página " + std::to_string(e.Page()) +
+                                                       " das tabelas de sistema está além do fim)");
+        throw ERefused(TRefusal::Damaged, "tabelas de sistema: " + Detail(e, 0));
+    } catch (const ELimboTx& e) {
+        throw ERefused(TRefusal::Damaged, "tabelas de sistema: registro da transação " + std::to_string(e.Tx()) + " em limbo");
+    } catch (const EConvertError& e) {
+        throw ERefused(TRefusal::Damaged, "tabelas de sistema: " + e.Message());
+    }
+    for (const auto& m : impl->Meta) impl->Tables.push_back(m->Table);
+    return std::unique_ptr<TDatabase>(new TDatabase(std::move(impl)));
+}
+
+TDatabase::TDatabase(std::unique_ptr<Impl> impl) : FImpl(std::move(impl)) {}
+TDatabase::~TDatabase() = default;
+
+int TDatabase::OdsMajor() const { return FImpl->Header.Major; }
+int TDatabase::OdsMinor() const { return FImpl->Header.Minor; }
+unsigned TDatabase::PageSize() const { return FImpl->Header.PageSize; }
+int TDatabase::Dialect() const { return FImpl->Header.Dialect; }
+const std::vector<TTable>& TDatabase::Tables() const { return FImpl->Tables; }
+
+const TTable* TDatabase::FindTable(const std::string& name) const {
+    std::string wanted = name;
+    while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+    for (const TTable& t : FImpl->Tables)
+        if (t.Name == wanted) return &t;
+    return nullptr;
+}
+
+std::unique_ptr<TTableCursor> TDatabase::OpenTable(const TTable& table) const {
+    for (const auto& m : FImpl->Meta)
+        if (m->Table.RelationId == table.RelationId) return std::make_unique<TCursor>(*FImpl, *m);
+    throw EDatabaseError("Tabela " + table.Name + " não existe no arquivo");
+}
+
+TTableCursor::~TTableCursor() = default;
+
+}  // namespace ods

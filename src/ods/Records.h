@@ -1,0 +1,70 @@
+#pragma once
+// Relations' pages and the record versions on them: pointer-page lists, line
+// lookups with bounds checks, record headers, and the data of one version
+// (decompressed, its fragments joined).
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Header.h"
+#include "PageFile.h"
+
+namespace ods {
+
+// Record header flags.
+enum TRecordFlag : uint16_t {
+    rfDeleted = 1, rfChain = 2, rfFragment = 4, rfIncomplete = 8, rfBlob = 16, rfDelta = 32, rfLarge = 64,
+    rfDamaged = 128, rfGcActive = 256, rfLongTx = 1024
+};
+
+struct TRecordHeader {
+    uint64_t Tx = 0;
+    uint32_t BackPage = 0;
+    uint16_t BackLine = 0;
+    uint16_t Flags = 0;
+    uint8_t Format = 0;
+    uint32_t FragPage = 0;
+    uint16_t FragLine = 0;
+    uint32_t Page = 0;
+    uint16_t Line = 0;
+};
+
+class TStore {
+public:
+    TStore(TPageFile& file, const THeader& header);
+
+    TPageFile& File() { return FFile; }
+    const THeader& Header() const { return FHeader; }
+    bool Ods12() const { return FHeader.Major == 12; }
+    uint32_t MaxRecords() const { return FMaxRecords; }
+    uint32_t DataPagesPerPointer() const { return FDpPerPp; }
+
+    // Pointer pages of RDB$PAGES rows: (relation, sequence) -> page.
+    void AddPointerPage(uint16_t relation, uint32_t sequence, uint32_t page) { FPointerPages[{relation, sequence}] = page; }
+
+    // The pointer pages of a relation, in sequence order, checked.
+    std::vector<uint32_t> PointerPages(uint16_t relation, uint32_t firstIfUnlisted = 0);
+
+    // A line of a data page of `relation`: its bytes and length, checked.
+    const uint8_t* Line(uint16_t relation, uint32_t page, uint16_t line, uint16_t& length);
+    // The header of the record at that line.
+    TRecordHeader ReadHeader(uint16_t relation, uint32_t page, uint16_t line);
+    // Appends the decompressed data of a version (all its fragments) to `out`.
+    void ReadData(uint16_t relation, const TRecordHeader& h, std::vector<uint8_t>& out, size_t limit);
+
+    // The header of a record held in a page buffer the caller copied.
+    static bool ParseHeader(const uint8_t* rec, uint16_t length, bool ods12, TRecordHeader& h, size_t& dataAt);
+
+private:
+    TPageFile& FFile;
+    THeader FHeader;
+    uint32_t FMaxRecords = 0;
+    uint32_t FDpPerPp = 0;
+    std::map<std::pair<uint16_t, uint32_t>, uint32_t> FPointerPages;
+};
+
+// The data lines of a data page the caller holds: checks of the page's own
+// fields and of each line's bounds.
+void CheckDataPage(const uint8_t* page, uint32_t number, unsigned pageSize, uint16_t relation, uint32_t maxRecords);
+
+}  // namespace ods
