@@ -2,7 +2,9 @@
 # from it by `cpack -G DEB`:
 #   <prefix>/lib/convcalvorinde/bin/ConvCalvorinde   the program
 #   <prefix>/lib/convcalvorinde/DB/*.fdb             structure database and sample origin
+#   <prefix>/lib/convcalvorinde/bin/LerBanco         the support tool that reads a database file's pages
 #   <prefix>/bin/ConvCalvorinde                      a link to the program, for PATH
+#   <prefix>/bin/LerBanco                            a link to the support tool
 #   <prefix>/share/applications/convcalvorinde.desktop
 #   <prefix>/share/icons/hicolor/{scalable,<n>x<n>}/apps/convcalvorinde.{svg,png}
 # The program finds the structure database at its own folder + "../DB/", the
@@ -16,14 +18,16 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(conv_readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
-install(TARGETS ConvCalvorinde RUNTIME DESTINATION ${CONV_APP_DIR}/bin
+install(TARGETS ConvCalvorinde LerBanco RUNTIME DESTINATION ${CONV_APP_DIR}/bin
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(FILES ${CONV_STRUCTURE_FDB} ${CONV_SAMPLE_FDB} DESTINATION ${CONV_APP_DIR}/DB PERMISSIONS ${conv_readable})
 
-set(conv_link ${CMAKE_BINARY_DIR}/install-link/ConvCalvorinde)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
-file(CREATE_LINK ../${CONV_APP_DIR}/bin/ConvCalvorinde ${conv_link} SYMBOLIC)
-install(FILES ${conv_link} DESTINATION bin)
+foreach(program ConvCalvorinde LerBanco)
+  set(conv_link ${CMAKE_BINARY_DIR}/install-link/${program})
+  file(CREATE_LINK ../${CONV_APP_DIR}/bin/${program} ${conv_link} SYMBOLIC)
+  install(FILES ${conv_link} DESTINATION bin)
+endforeach()
 
 install(FILES ${CONV_DESKTOP_ENTRY} DESTINATION share/applications PERMISSIONS ${conv_readable})
 install(FILES ${CONV_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps PERMISSIONS ${conv_readable})

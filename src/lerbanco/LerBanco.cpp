@@ -1,0 +1,110 @@
+// LerBanco: a support tool that reads a Firebird database file straight from
+// its pages, with the reader alone (no engine, no Qt), and prints its tables'
+// row counts or one table as CSV.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "lerbanco/TableCsv.h"
+#include "lerbanco/TableName.h"
+#include "ods/Database.h"
+
+namespace {
+
+enum ExitCode { kDone = 0, kRefused = 1, kNoTable = 2, kTableFailed = 3, kUsage = 4 };
+
+const char kUsageText[] =
+    "Uso: LerBanco ARQUIVO [TABELA]\n"
+    "Lê um banco de dados Firebird (ODS 10.1, 11.x ou 12.x) direto das suas páginas, sem o\n"
+    "motor do banco. O arquivo é aberto só para leitura e nunca é gravado.\n"
+    "\n"
+    "  LerBanco ARQUIVO          cada tabela do usuário com suas linhas, uma por linha:\n"
+    "                            NOME<TAB>linhas, em ordem de nome\n"
+    "  LerBanco ARQUIVO TABELA   a tabela em CSV (RFC 4180, UTF-8, linhas terminadas em CR LF)\n"
+    "  LerBanco -? | --help      este texto\n"
+    "\n"
+    "O nome da tabela vale como no SQL: sem aspas, em maiúsculas (clientes é CLIENTES);\n"
+    "entre aspas duplas, exato ('\"Clientes\"'; aspas dobradas dentro valem uma).\n"
+    "\n"
+    "O CSV traz na primeira linha os nomes das colunas e segue a ordem natural da tabela\n"
+    "(a do número do registro). NULL é um campo vazio, sem aspas; todo texto vem entre aspas,\n"
+    "com as aspas de dentro dobradas. Números exatos com sua escala (-19987654.33, 0.00);\n"
+    "FLOAT e DOUBLE PRECISION na forma mais curta que se lê de volta igual; datas 2001-02-03,\n"
+    "horas 04:05:06.7890, data e hora 2001-02-03 04:05:06.7890; booleanos true e false.\n"
+    "Blobs de texto como texto; blobs binários e textos OCTETS como 0x seguido de dígitos\n"
+    "hexadecimais maiúsculos. CHAR mantém os brancos que o completam. Colunas calculadas e\n"
+    "ARRAY ficam de fora, com um aviso em stderr para cada uma.\n"
+    "\n"
+    "Códigos de saída:\n"
+    "  0  feito\n"
+    "  1  arquivo recusado (o motivo em stderr)\n"
+    "  2  o arquivo não tem essa tabela\n"
+    "  3  a leitura de uma tabela parou no meio (página danificada ou transação em limbo;\n"
+    "     o motivo em stderr); o que foi escrito antes fica\n"
+    "  4  uso incorreto\n";
+
+void Say(const std::string& line) { std::cerr << "LerBanco: " << line << '\n'; }
+
+int ListTables(const ods::TDatabase& db) {
+    std::vector<const ods::TTable*> tables;
+    for (const ods::TTable& t : db.Tables()) tables.push_back(&t);
+    std::sort(tables.begin(), tables.end(), [](const ods::TTable* a, const ods::TTable* b) { return a->Name < b->Name; });
+    int code = kDone;
+    for (const ods::TTable* t : tables) {
+        try {
+            const uint64_t rows = lerbanco::CountRows(db, *t);
+            std::cout << t->Name << '\t' << rows << '\n';
+        } catch (const Exception& e) {
+            std::cout.flush();
+            Say("a leitura da tabela " + t->Name + " parou: " + e.Message());
+            code = kTableFailed;
+        }
+    }
+    return code;
+}
+
+int PrintTable(const ods::TDatabase& db, const std::string& file, const std::string& arg) {
+    const std::optional<std::string> name = lerbanco::StoredTableName(arg);
+    const ods::TTable* table = name ? db.FindTable(*name) : nullptr;
+    if (!table) {
+        Say(name ? "o arquivo " + file + " não tem a tabela " + arg + "."
+                 : "nome de tabela inválido: " + arg + ".");
+        return kNoTable;
+    }
+    for (const std::string& note : lerbanco::SkippedColumnNotes(*table)) Say(note);
+    try {
+        lerbanco::WriteCsv(db, *table, std::cout);
+    } catch (const Exception& e) {
+        std::cout.flush();
+        Say("a leitura da tabela " + table->Name + " parou: " + e.Message());
+        return kTableFailed;
+    }
+    return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "-?" || args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsageText;
+        return kDone;
+    }
+    if (args.empty() || args.size() > 2) {
+        std::cerr << kUsageText;
+        return kUsage;
+    }
+    std::unique_ptr<ods::TDatabase> db;
+    try {
+        db = ods::TDatabase::Open(args[0]);
+    } catch (const Exception& e) {
+        Say("o arquivo " + args[0] + " não pode ser lido: " + e.Message());
+        return kRefused;
+    }
+    const int code = args.size() == 1 ? ListTables(*db) : PrintTable(*db, args[0], args[1]);
+    std::cout.flush();
+    return code;
+}
