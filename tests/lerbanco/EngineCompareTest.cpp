@@ -92,6 +92,15 @@ long Stat(const std::string& stats, const std::string& table, const std::string&
 
 class AgainstEngine : public ::testing::TestWithParam<History> {};
 
+}  // namespace
+
+namespace lerbanco_test {
+// The name in test listings, not the struct's bytes.
+void PrintTo(const History& h, std::ostream* os) { *os << h.name; }
+}  // namespace lerbanco_test
+
+namespace {
+
 // What the history left in the file, by the engine's own statistics: without
 // it a case would pass while testing nothing.
 void ExpectStructures(const History& h, const std::string& s) {
