@@ -58,39 +58,29 @@ std::string Difference(const ods::TColumn& c, const ods::TValue& v, const dbx::V
     return "unknown type";
 }
 
-class OldFile : public ::testing::TestWithParam<TOldFile> {};
-
-TEST_P(OldFile, ReadsWhatTheEngineReadsFromItsRestoredTwinAndNeverWritesIt) {
-    const TOldFile& f = GetParam();
-    testdb::TempDir dir;
-    const std::string old = odstest::Unpack(dir, f.Name);
-    const std::string before = odstest::Fingerprint(old);
-    odstest::EngineRows engine(odstest::RestoreTwin(dir, f.Name));
-
-    auto db = ods::TDatabase::Open(old);
-    EXPECT_EQ(db->OdsMajor(), f.Major);
-    EXPECT_EQ(db->OdsMinor(), f.Minor);
-    EXPECT_EQ(db->PageSize(), f.PageSize);
-    EXPECT_EQ(db->Dialect(), f.Dialect);
-
-    std::vector<std::string> names;
-    for (const ods::TTable& t : db->Tables()) names.push_back(t.Name);
-    ASSERT_EQ(names, engine.Tables());
-
+// Every user table of `db`, its stored columns and every value, against the
+// engine's reading; returns the rows per table.
+std::map<std::string, uint64_t> CompareWithEngine(const ods::TDatabase& db, odstest::EngineRows& engine) {
     std::map<std::string, uint64_t> counts;
+    std::vector<std::string> names;
+    for (const ods::TTable& t : db.Tables()) names.push_back(t.Name);
+    EXPECT_EQ(names, engine.Tables());
+    if (names != engine.Tables()) return counts;
+
     std::vector<dbx::Variant> row;
-    for (const ods::TTable& t : db->Tables()) {
+    for (const ods::TTable& t : db.Tables()) {
         SCOPED_TRACE("table " + t.Name);
         std::vector<std::string> columns;
         for (const ods::TColumn& c : t.Columns) columns.push_back(c.Name);
-        ASSERT_EQ(columns, engine.StoredColumns(t.Name));
+        EXPECT_EQ(columns, engine.StoredColumns(t.Name));
+        if (columns != engine.StoredColumns(t.Name)) continue;
         engine.Open(t.Name, columns);
-        auto cursor = db->OpenTable(t);
+        auto cursor = db.OpenTable(t);
         uint64_t n = 0, differences = 0;
         for (;; ++n) {
             const bool mine = cursor->Next(), theirs = engine.Next(row);
-            ASSERT_EQ(mine, theirs) << "row " << n << ": one side ended first";
-            if (!mine) break;
+            EXPECT_EQ(mine, theirs) << "row " << n << ": one side ended first";
+            if (!mine || !theirs) break;
             for (size_t i = 0; i < t.Columns.size(); ++i) {
                 const std::string d = Difference(t.Columns[i], cursor->Row()[i], row[i]);
                 if (!d.empty() && ++differences <= 5)
@@ -101,12 +91,38 @@ TEST_P(OldFile, ReadsWhatTheEngineReadsFromItsRestoredTwinAndNeverWritesIt) {
         EXPECT_EQ(differences, 0u);
         counts[t.Name] = n;
     }
+    return counts;
+}
+
+class OldFile : public ::testing::TestWithParam<TOldFile> {};
+
+TEST_P(OldFile, ReadsWhatTheEngineReadsFromItsRestoredTwinAndNeverWritesIt) {
+    const TOldFile& f = GetParam();
+    testdb::TempDir dir;
+    const std::string old = odstest::Unpack(dir, f.Name);
+    const std::string before = odstest::Fingerprint(old);
+    const std::string twin = odstest::RestoreTwin(dir, f.Name);
+    // The reader reads the twin too (ODS 12), from a copy the engine never attached.
+    const std::string twinCopy = dir.Copy(twin, "twin-copy.fdb");
+    odstest::EngineRows engine(twin);
+
+    auto db = ods::TDatabase::Open(old);
+    EXPECT_EQ(db->OdsMajor(), f.Major);
+    EXPECT_EQ(db->OdsMinor(), f.Minor);
+    EXPECT_EQ(db->PageSize(), f.PageSize);
+    EXPECT_EQ(db->Dialect(), f.Dialect);
+    const auto counts = CompareWithEngine(*db, engine);
     if (std::string(f.Name) == "historia-8192") {
         const std::map<std::string, uint64_t> expected{{"LONGA", 40}, {"MUITAS", 128572}, {"TIPOS", 3703}, {"VAZIA", 0}};
         EXPECT_EQ(counts, expected);
     }
     db.reset();
     EXPECT_TRUE(odstest::Fingerprint(old) == before) << "the old file was changed by reading it";
+
+    auto db12 = ods::TDatabase::Open(twinCopy);
+    EXPECT_EQ(db12->OdsMajor(), 12);
+    EXPECT_EQ(db12->Dialect(), f.Dialect);
+    EXPECT_EQ(CompareWithEngine(*db12, engine), counts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OldFile,
