@@ -124,6 +124,41 @@ TEST_F(LerBanco, RefusesAFileThatIsNoDatabaseSayingWhyInPortuguese) {
     EXPECT_NE(Run({dir->File("nao_existe.fdb")}).err.find("não existe"), std::string::npos);
 }
 
+// Every data page of the table gets a first line that points past the page's
+// end: damage the reader must stop at, for that table only.
+std::string Damaged(const std::string& original, const std::string& copy, const std::string& table) {
+    const int relation = std::stoi(testdb::IsqlValue(original, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '" + table + "'"));
+    std::string bytes = testdb::ReadBytes(original);
+    const size_t pageSize = 8192;  // testdb::CreateDatabase's
+    int hit = 0;
+    for (size_t at = 0; at + pageSize <= bytes.size(); at += pageSize) {
+        const auto u16 = [&](size_t o) { return static_cast<unsigned char>(bytes[at + o]) | static_cast<unsigned char>(bytes[at + o + 1]) << 8; };
+        if (bytes[at] != 5 || u16(20) != relation || u16(22) == 0) continue;
+        bytes[at + 24] = static_cast<char>(0xF0);
+        bytes[at + 25] = static_cast<char>(0xFF);
+        ++hit;
+    }
+    EXPECT_GT(hit, 0) << "no data page of " << table;
+    testdb::WriteBytes(copy, bytes);
+    return copy;
+}
+
+TEST_F(LerBanco, ATableThatStopsMidReadHasItsOwnExitCodeAndTheOthersGoOn) {
+    const std::string damaged = Damaged(file, dir->File("danificado.fdb"), "CLIENTES");
+    const Outcome table = Run({damaged, "CLIENTES"});
+    EXPECT_EQ(table.code, 3) << table.err;
+    EXPECT_NE(table.err.find("CLIENTES"), std::string::npos) << table.err;
+    EXPECT_EQ(table.out.find("Ana"), std::string::npos) << "no row from a damaged page";
+    const Outcome list = Run({damaged});
+    EXPECT_EQ(list.code, 3) << list.err;
+    EXPECT_EQ(list.out, "Minusc\t2\nVAZIA\t0\n");
+    EXPECT_NE(list.err.find("CLIENTES"), std::string::npos) << list.err;
+    // Another table of the same file is read as usual.
+    const Outcome other = Run({damaged, "\"Minusc\""});
+    EXPECT_EQ(other.code, 0) << other.err;
+    EXPECT_EQ(other.out, "\"X\"\r\n7\r\n\r\n");
+}
+
 TEST_F(LerBanco, TellsItsUseAndExitCodes) {
     for (const char* help : {"-?", "--help"}) {
         const Outcome o = Run({help});
