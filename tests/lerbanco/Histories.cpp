@@ -49,6 +49,9 @@ EXECUTE BLOCK AS DECLARE I INT = 4; BEGIN
     I = I + 1;
   END
 END^
+CREATE TABLE "Ações" ("Preço" NUMERIC(9,2), "Descrição, ""curta""" VARCHAR(10))^
+INSERT INTO "Ações" VALUES (1.5, 'uma')^
+INSERT INTO "Ações" VALUES (NULL, 'duas')^
 CREATE TABLE HIST (ID INTEGER NOT NULL, NOME VARCHAR(200), VALOR NUMERIC(12,2), OBS VARCHAR(1000), DT TIMESTAMP)^
 EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 3000) DO BEGIN
   INSERT INTO HIST VALUES (:I, 'nome ' || :I, :I * 1.25, RPAD('', 900, 'abcdefghij' || :I),
@@ -220,9 +223,9 @@ void KillWriterMidTransaction(const std::string& file) {
 
 const std::vector<History>& Histories() {
     static const std::vector<History> histories = {
-        {"p4096", 4096, 3, {"BLOBS", "EVOL", "HIST", "LONGA", "MORTA", "MUITAS", "TIPOS"}, true},
-        {"p8192", 8192, 3, {"BLOBS", "EVOL", "HIST", "LONGA", "TIPOS"}, false},
-        {"p16384", 16384, 3, {"BLOBS", "EVOL", "HIST", "LONGA", "TIPOS"}, false},
+        {"p4096", 4096, 3, {"Ações", "BLOBS", "EVOL", "HIST", "LONGA", "MORTA", "MUITAS", "TIPOS"}, true},
+        {"p8192", 8192, 3, {"Ações", "BLOBS", "EVOL", "HIST", "LONGA", "TIPOS"}, false},
+        {"p16384", 16384, 3, {"Ações", "BLOBS", "EVOL", "HIST", "LONGA", "TIPOS"}, false},
         {"dialeto1", 8192, 1, {"DIAL1"}, false},
     };
     return histories;
