@@ -124,6 +124,20 @@ TEST_F(LerBanco, RefusesAFileThatIsNoDatabaseSayingWhyInPortuguese) {
     EXPECT_NE(Run({dir->File("nao_existe.fdb")}).err.find("não existe"), std::string::npos);
 }
 
+TEST_F(LerBanco, RefusesAFileAnEngineHoldsOpen) {
+    const std::string held = dir->Copy(file, "em_uso.fdb");
+    {
+        testdb::IsqlHolder holder(held);
+        ASSERT_TRUE(holder.Holding());
+        const Outcome o = Run({held, "CLIENTES"});
+        EXPECT_EQ(o.code, 1) << o.err;
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(held), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("outro programa"), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(Run({held, "CLIENTES"}).code, 0) << "read once the engine lets go";
+}
+
 // Every data page of the table gets a first line that points past the page's
 // end: damage the reader must stop at, for that table only.
 std::string Damaged(const std::string& original, const std::string& copy, const std::string& table) {
