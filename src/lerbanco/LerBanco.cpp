@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@
 
 namespace {
 
-enum ExitCode { kDone = 0, kRefused = 1, kNoTable = 2, kTableFailed = 3, kUsage = 4 };
+enum ExitCode { kDone = 0, kRefused = 1, kNoTable = 2, kTableFailed = 3, kUsage = 4, kOutputFailed = 5 };
 
 const char kUsageText[] =
     "Uso: LerBanco ARQUIVO [TABELA]\n"
@@ -42,8 +44,10 @@ const char kUsageText[] =
     "  1  arquivo recusado (o motivo em stderr)\n"
     "  2  o arquivo não tem essa tabela\n"
     "  3  a leitura de uma tabela parou no meio (página danificada ou transação em limbo;\n"
-    "     o motivo em stderr); o que foi escrito antes fica\n"
-    "  4  uso incorreto\n";
+    "     o motivo em stderr); o que foi escrito antes fica, e a lista segue com as outras\n"
+    "     tabelas, sem a linha da que parou\n"
+    "  4  uso incorreto\n"
+    "  5  a saída não pôde ser escrita (disco cheio, por exemplo)\n";
 
 void Say(const std::string& line) { std::cerr << "LerBanco: " << line << '\n'; }
 
@@ -105,6 +109,10 @@ int main(int argc, char** argv) {
         return kRefused;
     }
     const int code = args.size() == 1 ? ListTables(*db) : PrintTable(*db, args[0], args[1]);
-    std::cout.flush();
+    // A CSV cut short must not pass for a whole one.
+    if (!std::cout.flush()) {
+        Say("a saída não pôde ser escrita.");
+        return kOutputFailed;
+    }
     return code;
 }

@@ -1,6 +1,8 @@
 // Tables from the reader as CSV.
 #include "lerbanco/TableCsv.h"
 
+#include <memory>
+
 #include "lerbanco/CsvText.h"
 
 namespace lerbanco {
@@ -59,7 +61,8 @@ void WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& 
     out << line;
     std::vector<std::string> fields(table.Columns.size() + (recordNumbers ? 1 : 0));
     const std::unique_ptr<ods::TTableCursor> cursor = db.OpenTable(table);
-    while (cursor->Next()) {
+    // A stream that can take no more (a full disk) ends the reading too.
+    while (out && cursor->Next()) {
         const std::vector<ods::TValue>& row = cursor->Row();
         size_t k = 0;
         if (recordNumbers) fields[k++] = std::to_string(cursor->RecordNumber());

@@ -22,7 +22,8 @@ std::string Field(const ods::TColumn& column, const ods::TValue& value);
 // `recordNumbers` each line starts with the row's record number (the header's
 // with "#"): the tests join the engine's RDB$DB_KEY on it. Fails with the
 // reader's EDamaged or ELimbo, or EConvertError for a text its character set
-// cannot hold; the lines before the failure are already written.
+// cannot hold; the lines before the failure are already written. Stops when
+// `out` fails.
 void WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& out, bool recordNumbers = false);
 
 // The visible rows of a table.

@@ -173,6 +173,17 @@ TEST_F(LerBanco, ATableThatStopsMidReadHasItsOwnExitCodeAndTheOthersGoOn) {
     EXPECT_EQ(other.out, "\"X\"\r\n7\r\n\r\n");
 }
 
+TEST_F(LerBanco, AnOutputThatCannotBeWrittenIsNotADoneRun) {
+    for (const std::string& table : {std::string(), std::string(" CLIENTES")}) {
+        int status = -1;
+        const std::string err = testdb::Run(testdb::ShellQuote(LERBANCO) + " " + testdb::ShellQuote(file) + table +
+                                                " 2>&1 >/dev/full",
+                                            &status);
+        EXPECT_EQ(status, 5) << table << ": " << err;
+        EXPECT_NE(err.find("saída"), std::string::npos) << err;
+    }
+}
+
 TEST_F(LerBanco, TellsItsUseAndExitCodes) {
     for (const char* help : {"-?", "--help"}) {
         const Outcome o = Run({help});
