@@ -24,7 +24,7 @@ struct OldFile {
 // The name in test listings, not the struct's bytes.
 void PrintTo(const OldFile& f, std::ostream* os) { *os << f.name; }
 
-class OldFiles : public ::testing::TestWithParam<OldFile> {
+class LerBancoOldFiles : public ::testing::TestWithParam<OldFile> {
 protected:
     testdb::Outcome Run(const std::vector<std::string>& args) {
         testdb::ProgramRun run;
@@ -38,7 +38,7 @@ protected:
     testdb::TempDir dir;
 };
 
-TEST_P(OldFiles, ListingAndEveryTableAsTheRestoredTwinGivesThem) {
+TEST_P(LerBancoOldFiles, ListingAndEveryTableAsTheRestoredTwinGivesThem) {
     const std::string data = std::string(OLD_FILES) + "/" + GetParam().name;
     const std::string file = dir.File("velho.fdb"), backup = dir.File("velho.fbk"), twin = dir.File("gemeo.fdb");
     int status = 0;
@@ -69,7 +69,7 @@ TEST_P(OldFiles, ListingAndEveryTableAsTheRestoredTwinGivesThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ods, OldFiles,
+INSTANTIATE_TEST_SUITE_P(Ods, LerBancoOldFiles,
                          ::testing::Values(OldFile{"exemplo", "11_2"}, OldFile{"dialeto1", "11_2_dialeto1"},
                                            OldFile{"historia-8192", "11_2_historia"},
                                            OldFile{"historia-fb21-4096", "11_1"},
