@@ -1,6 +1,7 @@
 // The histories, as isql-fb scripts.
 #include "Histories.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <filesystem>
@@ -210,12 +211,17 @@ void KillWriterMidTransaction(const std::string& file) {
     if (!p.waitForStarted(10000)) throw std::runtime_error("isql-fb did not start");
     p.write(kKilledWriter);
     QByteArray out;
-    while (!out.contains("PRONTO") && p.state() == QProcess::Running) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains("PRONTO") && p.state() == QProcess::Running && waited.elapsed() < 120000) {
         p.waitForReadyRead(200);
         out += p.readAll();
     }
-    if (!out.contains("PRONTO")) throw std::runtime_error("the writer ended before its changes were made:\n" + out.toStdString());
     p.kill();
+    if (!out.contains("PRONTO")) {
+        p.waitForFinished(10000);
+        throw std::runtime_error("the writer did not make its changes:\n" + out.toStdString());
+    }
     p.waitForFinished(10000);
 }
 
