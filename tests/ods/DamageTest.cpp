@@ -183,3 +183,30 @@ TEST_F(Damage, ASystemTablePageOfAnotherTypeRefusesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The killed session's transaction (the oldest active one in the header) marked
+// in limbo in the inventory: its records stop their tables, as in the engine.
+TEST_F(Damage, ARecordOfATransactionInLimboFailsItsTableNamingTheTransaction) {
+    std::string b = *original;
+    const uint32_t tx = Get32(b, 32);
+    uint32_t tip = 1;
+    while (tip < b.size() / kPage && Type(tip) != 3) ++tip;
+    ASSERT_LT(tip, b.size() / kPage);
+    const size_t at = tip * kPage + 20 + tx / 4;
+    ASSERT_EQ((uint8_t(b[at]) >> (2 * (tx % 4))) & 3, 0) << "the killed transaction is active";
+    b[at] = char(uint8_t(b[at]) | (1 << (2 * (tx % 4))));
+    const std::string file = dir->File("limbo.fdb");
+    testdb::WriteBytes(file, b);
+    const auto got = ReadAll(file);
+    const std::string limbo = "ELimbo: Tabela MUITAS: o registro da transação " + std::to_string(tx) + " está em limbo";
+    EXPECT_EQ(got.at("MUITAS").rfind(limbo, 0), 0u) << got.at("MUITAS");
+    for (const auto& [name, result] : got) {
+        if (result != clean->at(name)) {
+            EXPECT_EQ(result.rfind("ELimbo: Tabela " + name, 0), 0u) << result;
+        }
+    }
+}
+
+}  // namespace
