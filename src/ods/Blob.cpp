@@ -3,6 +3,8 @@
 // pointer pages (level 2).
 #include "Blob.h"
 
+#include <algorithm>
+
 #include "Bytes.h"
 
 namespace ods {
@@ -101,7 +103,7 @@ void ReadBlob(TStore& store, uint16_t relation, const std::vector<uint32_t>& poi
         return;
     }
     // Segments: a u16 length before each.
-    out.reserve(h.Total);
+    out.reserve(std::min<size_t>(h.Total, raw.size()));
     size_t at = 0;
     uint32_t segments = 0;
     const auto* b = reinterpret_cast<const uint8_t*>(raw.data());

@@ -17,6 +17,18 @@ TDesc ReadDesc(const uint8_t* p) {
     return d;
 }
 
+// A descriptor whose length suits its type.
+bool WidthFits(const TDesc& d) {
+    switch (d.Dtype) {
+        case dtShort: return d.Length == 2;
+        case dtLong: case dtReal: case dtSqlDate: case dtSqlTime: return d.Length == 4;
+        case dtInt64: case dtDouble: case dtTimestamp: case dtBlob: case dtArray: case dtQuad: return d.Length == 8;
+        case dtBoolean: return d.Length == 1;
+        case dtVarying: return d.Length >= 2;
+        default: return d.Length >= 1;
+    }
+}
+
 // The engine's record length: the end of the last stored field.
 uint32_t RecordLength(const std::vector<TDesc>& fields) {
     uint32_t length = 0;
@@ -55,10 +67,17 @@ bool ParseFormat(const std::string& blob, bool ods12, TFormat& out) {
             }
         }
     }
-    for (const TDesc& d : out.Fields)
-        if (d.Dtype != dtNone && d.Offset != 0 && (d.Offset > 65535 || d.Length == 0)) return false;
     out.Length = RecordLength(out.Fields);
-    return out.Length <= 65535;
+    if (out.Length > 65535) return false;
+    // Every stored field inside the record, after the null bitmap's bytes, of its type's width.
+    const uint32_t bitmap = (uint32_t(out.Fields.size()) + 7) / 8;
+    for (const TDesc& d : out.Fields)
+        if (d.Dtype != dtNone && d.Offset != 0 &&
+            (!WidthFits(d) || d.Offset < bitmap || d.Offset + d.Length > out.Length))
+            return false;
+    for (const auto& [id, value] : out.Defaults)
+        if (!WidthFits(value.first) || value.first.Length > value.second.size()) return false;
+    return true;
 }
 
 namespace {
