@@ -110,6 +110,8 @@ void ExpectStructures(const History& h, const std::string& s) {
         return;
     }
     EXPECT_GT(Stat(s, "HIST", "total versions: "), 0) << s;
+    // Back versions far shorter than the rows: most are stored as differences.
+    EXPECT_LT(Stat(s, "HIST", "Average version length: "), Stat(s, "HIST", "Average record length: ") / 2) << s;
     EXPECT_GT(Stat(s, "LONGA", "total fragments: "), 0) << s;
     EXPECT_GT(Stat(s, "LONGA", "total versions: "), 0) << s;
     EXPECT_GT(Stat(s, "EVOL", "used formats: "), 1) << s;
