@@ -88,6 +88,7 @@ std::unique_ptr<TDatabase> TDatabase::Open(const std::string& path) {
         TVersionReader versions(impl->Store, *impl->Transactions);
         impl->Meta = ReadCatalog(impl->Store, versions);
     } catch (const EPageDamage& e) {
+        if (e.Message() == kEncryptedPage) throw ERefused(TRefusal::Encrypted, "o banco de dados está criptografado");
         if (e.Page() >= impl->File.PageCount())
             throw ERefused(TRefusal::NotADatabase, "o arquivo está incompleto (a página " + std::to_string(e.Page()) +
                                                        " das tabelas de sistema está além do fim)");

@@ -124,7 +124,8 @@ public:
 
 // Bytes of a text in the given character set as UTF-8 (NONE is read as
 // Windows-1252, the databases' code page). Fails with EConvertError for bytes
-// the set cannot hold.
+// the set cannot hold. OCTETS is no text: its bytes come back as "0x" and
+// upper-case hex digits, as they are shown.
 std::string TextToUtf8(const std::string& bytes, unsigned charSet);
 
 }  // namespace ods

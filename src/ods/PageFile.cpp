@@ -118,7 +118,7 @@ const uint8_t* TPageFile::Page(uint32_t number, uint8_t type) {
         Damage(number, "esperava " + PageTypeName(type) + ", tipo " + std::to_string(type) + "; encontrou tipo " +
                            std::to_string(p[0]));
     if (FOwnPageNumbers) {
-        if (p[1] & 0x80) Damage(number, "página cifrada");
+        if (p[1] & 0x80) Damage(number, kEncryptedPage);
         if (U32(p + 12) != number)
             Damage(number, "a página diz ser a " + std::to_string(U32(p + 12)));
     }

@@ -23,6 +23,8 @@ private:
 };
 
 [[noreturn]] void Damage(uint32_t page, const std::string& detail);
+// The detail of a page the engine wrote encrypted (ODS 12).
+inline const char* const kEncryptedPage = "página cifrada";
 
 enum TPageType : uint8_t { ptHeader = 1, ptPip = 2, ptTip = 3, ptPointer = 4, ptData = 5, ptIndexRoot = 6, ptBtree = 7, ptBlob = 8, ptGenerator = 9 };
 

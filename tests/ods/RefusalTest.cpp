@@ -75,6 +75,10 @@ TEST_F(Refusal, HeaderStatesTheReaderMustNotReadAreRefusedEachWithItsKind) {
         {"multi-file database, ODS 12", true, [](std::string& b) { b[132] = 2; b[133] = 4; b.replace(134, 4, "x.f2"); b[138] = 0; }, TRefusal::Secondary},
         {"encrypted", true, flags(0x0040), TRefusal::Encrypted},
         {"encryption under way", true, flags(0x0004), TRefusal::Encrypted},
+        {"a page written encrypted", true, [](std::string& b) {
+             const size_t page = odstest::Get32(b, 20) * size_t(odstest::Get16(b, 16));
+             b[page + 1] = char(b[page + 1] | 0x80);
+         }, TRefusal::Encrypted},
         {"big-endian, ODS 12", true, [](std::string& b) { b[63] = char(b[63] | 1); }, TRefusal::BigEndian},
         {"big-endian class, ODS 11", false, [](std::string& b) { Put16(b, 60, 2); }, TRefusal::BigEndian},
         {"page size 3000", false, [](std::string& b) { Put16(b, 16, 3000); }, TRefusal::NotADatabase},
