@@ -3,6 +3,7 @@
 // and a file an engine holds open.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -101,23 +102,37 @@ TEST_F(Refusal, HeaderStatesTheReaderMustNotReadAreRefusedEachWithItsKind) {
     EXPECT_EQ(ods::TDatabase::Open(dir->File("plain12.fdb"))->OdsMajor(), 12);
 }
 
+// The kind of refusal of `file`, or -1 when it is read. As root, which reads
+// any file, the reader runs in a child process under an ordinary account.
+int KindAsUser(const std::string& file) {
+    auto kind = [&]() {
+        try {
+            ods::TDatabase::Open(file);
+            return -1;
+        } catch (const ods::ERefused& e) {
+            return int(e.Kind());
+        }
+    };
+    if (::geteuid() != 0) return kind();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+        ::_exit(kind() + 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) - 1 : -2;
+}
+
 TEST_F(Refusal, AMissingOrUnreadableFileIsRefused) {
-    try {
-        ods::TDatabase::Open(dir->File("nada.fdb"));
-        ADD_FAILURE() << "opened a missing file";
-    } catch (const ods::ERefused& e) {
-        EXPECT_EQ(int(e.Kind()), int(TRefusal::Missing));
-    }
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
-    const std::string file = dir->File("fechado.fdb");
+    testdb::TempDir open(testdb::TempDir::Access::Everyone);
+    EXPECT_EQ(KindAsUser(open.File("nada.fdb")), int(TRefusal::Missing));
+    const std::string file = open.File("fechado.fdb");
     testdb::WriteBytes(file, ods11);
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(KindAsUser(file), -1) << "readable by every account";
     ::chmod(file.c_str(), 0);
-    try {
-        ods::TDatabase::Open(file);
-        ADD_FAILURE() << "opened an unreadable file";
-    } catch (const ods::ERefused& e) {
-        EXPECT_EQ(int(e.Kind()), int(TRefusal::NoAccess));
-    }
+    EXPECT_EQ(KindAsUser(file), int(TRefusal::NoAccess));
 }
 
 TEST_F(Refusal, AFileAnEngineHoldsOpenIsInUseUntilItIsClosed) {
