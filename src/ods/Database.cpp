@@ -33,10 +33,10 @@ std::string Detail(const EPageDamage& e, uint32_t fallbackPage) {
 class TCursor : public TTableCursor {
 public:
     TCursor(TDatabase::Impl& db, const TTableMeta& table)
-        : FDb(db), FTable(table), FVersions(db.Store, *db.Transactions) {
+        : FStore(db.Store), FTable(table), FVersions(FStore, *db.Transactions) {
         FRow.resize(table.Columns.size());
         FBlobs = [this](const uint8_t* id, std::string& out) {
-            ReadBlob(FDb.Store, FTable.Table.RelationId, FScan->PointerPages(), id, out);
+            ReadBlob(FStore, FTable.Table.RelationId, FScan->PointerPages(), id, out);
         };
     }
 
@@ -44,7 +44,7 @@ public:
         if (FDone) return false;
         uint32_t page = 0;
         try {
-            if (!FScan) FScan = std::make_unique<TScan>(FDb.Store, FTable.Table.RelationId, FDb.Store.PointerPages(FTable.Table.RelationId));
+            if (!FScan) FScan = std::make_unique<TScan>(FStore, FTable.Table.RelationId, FStore.PointerPages(FTable.Table.RelationId));
             uint16_t line;
             uint8_t format;
             while (FScan->Next(page, line, FNumber)) {
@@ -68,7 +68,7 @@ public:
     uint64_t RecordNumber() const override { return FNumber; }
 
 private:
-    TDatabase::Impl& FDb;
+    TStore FStore;  // a page cache of the cursor's own: cursors may read on different threads
     const TTableMeta& FTable;
     TVersionReader FVersions;
     std::unique_ptr<TScan> FScan;
@@ -89,7 +89,7 @@ std::unique_ptr<TDatabase> TDatabase::Open(const std::string& path) {
         impl->Meta = ReadCatalog(impl->Store, versions);
     } catch (const EPageDamage& e) {
         if (e.Message() == kEncryptedPage) throw ERefused(TRefusal::Encrypted, "o banco de dados está criptografado");
-        if (e.Page() >= impl->File.PageCount())
+        if (e.Page() >= impl->Store.File().PageCount())
             throw ERefused(TRefusal::NotADatabase, "o arquivo está incompleto (a página " + std::to_string(e.Page()) +
                                                        " das tabelas de sistema está além do fim)");
         throw ERefused(TRefusal::Damaged, "tabelas de sistema: " + Detail(e, 0));

@@ -102,7 +102,9 @@ public:
     const TTable* FindTable(const std::string& name) const;
 
     // Reads the table's visible rows in record-number order. The cursor reads
-    // the file through this database, which must outlive it.
+    // the file through this database, which must outlive it. Each cursor has
+    // a page cache of its own: cursors of one database may read on different
+    // threads at once (one thread per cursor).
     std::unique_ptr<TTableCursor> OpenTable(const TTable& table) const;
 
     struct Impl;

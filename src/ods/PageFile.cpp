@@ -51,35 +51,34 @@ bool HeldByAnother(int fd) {
 }  // namespace
 
 TPageFile::TPageFile(const std::string& path) {
-    FFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (FFd < 0) {
+    auto fd = std::make_shared<TFd>();
+    fd->Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd->Fd < 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) throw ERefused(TRefusal::Missing, "o arquivo não existe");
         if (e == EACCES || e == EPERM) throw ERefused(TRefusal::NoAccess, "sem permissão de leitura do arquivo");
         throw ERefused(TRefusal::NoAccess, "o arquivo não pode ser aberto para leitura");
     }
     struct stat st {};
-    if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(FFd);
-        FFd = -1;
+    if (::fstat(fd->Fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw ERefused(TRefusal::NotADatabase, "não é um arquivo de banco de dados (não é um arquivo comum)");
-    }
     FSize = uint64_t(st.st_size);
-    if (HeldByAnother(FFd)) {
-        ::close(FFd);
-        FFd = -1;
-        throw ERefused(TRefusal::InUse, "o arquivo está aberto por outro programa");
-    }
+    if (HeldByAnother(fd->Fd)) throw ERefused(TRefusal::InUse, "o arquivo está aberto por outro programa");
+    FFd = std::move(fd);
 }
 
-TPageFile::~TPageFile() {
-    if (FFd >= 0) ::close(FFd);
+TPageFile::TPageFile(const TPageFile& other)
+    : FFd(other.FFd), FSize(other.FSize), FPageSize(other.FPageSize), FPageCount(other.FPageCount),
+      FOwnPageNumbers(other.FOwnPageNumbers) {}
+
+TPageFile::TFd::~TFd() {
+    if (Fd >= 0) ::close(Fd);
 }
 
 size_t TPageFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
     size_t done = 0;
     while (done < length) {
-        const ssize_t n = ::pread(FFd, static_cast<char*>(buffer) + done, length - done, off_t(offset + done));
+        const ssize_t n = ::pread(FFd->Fd, static_cast<char*>(buffer) + done, length - done, off_t(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             break;
@@ -94,14 +93,18 @@ void TPageFile::SetLayout(unsigned pageSize, bool ownPageNumbers) {
     FPageSize = pageSize;
     FOwnPageNumbers = ownPageNumbers;
     FPageCount = uint32_t(std::min<uint64_t>(FSize / pageSize, 0xFFFFFFFFu));
-    FCache.assign(size_t(kSlots) * pageSize, 0);
-    FCached.assign(kSlots, 0);
+    FCache.clear();
+    FCached.clear();
 }
 
 const uint8_t* TPageFile::Load(uint32_t number) {
     if (number == 0 || number >= FPageCount)
         Damage(number, "referência à página " + std::to_string(number) + ", fora do arquivo (" +
                            std::to_string(FPageCount) + " páginas)");
+    if (FCached.empty()) {
+        FCache.assign(size_t(kSlots) * FPageSize, 0);
+        FCached.assign(kSlots, 0);
+    }
     const unsigned slot = number % kSlots;
     uint8_t* p = FCache.data() + size_t(slot) * FPageSize;
     if (FCached[slot] != number) {

@@ -2,6 +2,7 @@
 // The database file, opened read-only, read a page at a time with bounds
 // checks through a small cache. Nothing here ever writes the file.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ public:
     // Opens the file read-only; refuses (ERefused) a missing or unreadable one,
     // and one another program holds for writing.
     explicit TPageFile(const std::string& path);
-    ~TPageFile();
-    TPageFile(const TPageFile&) = delete;
+    // Another view of the same open file with a cache of its own: one per
+    // thread that reads pages.
+    TPageFile(const TPageFile& other);
     TPageFile& operator=(const TPageFile&) = delete;
 
     uint64_t FileSize() const { return FSize; }
@@ -56,7 +58,11 @@ public:
 private:
     const uint8_t* Load(uint32_t number);
 
-    int FFd = -1;
+    struct TFd {
+        int Fd = -1;
+        ~TFd();
+    };
+    std::shared_ptr<const TFd> FFd;
     uint64_t FSize = 0;
     unsigned FPageSize = 0;
     uint32_t FPageCount = 0;

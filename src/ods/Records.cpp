@@ -11,7 +11,7 @@
 
 namespace ods {
 
-TStore::TStore(TPageFile& file, const THeader& header) : FFile(file), FHeader(header) {
+TStore::TStore(const TPageFile& file, const THeader& header) : FFile(file), FHeader(header) {
     const unsigned ps = header.PageSize;
     FMaxRecords = (ps - 28) / 17;
     FDpPerPp = header.Major == 12 ? ((ps - 32) * 8 / 40) / 8 * 8 : (ps - 32) * 8 / 34;

@@ -31,7 +31,9 @@ struct TRecordHeader {
 
 class TStore {
 public:
-    TStore(TPageFile& file, const THeader& header);
+    // The store reads through a view of its own of the file (its own cache):
+    // a copy of a store may read on another thread.
+    TStore(const TPageFile& file, const THeader& header);
 
     TPageFile& File() { return FFile; }
     const THeader& Header() const { return FHeader; }
@@ -56,7 +58,7 @@ public:
     static bool ParseHeader(const uint8_t* rec, uint16_t length, bool ods12, TRecordHeader& h, size_t& dataAt);
 
 private:
-    TPageFile& FFile;
+    TPageFile FFile;
     THeader FHeader;
     uint32_t FMaxRecords = 0;
     uint32_t FDpPerPp = 0;
