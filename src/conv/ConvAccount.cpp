@@ -11,6 +11,7 @@
 #include "dbx/TDBXError.h"
 #include "dbx/RowKey.h"
 #include "dbx/TField.h"
+#include "dbx/TOrigin.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
 #include "dbx/TSimpleDataSet.h"
@@ -53,12 +54,12 @@ void TConvAccount::BeginRun(const QString& refusedFileName, const QDateTime& sta
     FProgress.Start({}, NowMs());
 }
 
-int64_t TConvAccount::CountOrigin(TSQLConnection& origin) {
+int64_t TConvAccount::CountOrigin(TOrigin& origin) {
     std::map<std::string, int64_t> counts;
     for (const TPlanStep& step : kPlan) {
         const std::string t = step.table;
         try {
-            counts[t] = CountRows(origin, t);
+            counts[t] = origin.RecordCount("select * from " + t);
         } catch (const Exception&) {
             // A table the origin lacks is told by its own task; here it weighs nothing.
         }

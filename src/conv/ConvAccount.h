@@ -28,6 +28,7 @@ class TField;
 class TDataSet;
 class TSimpleDataSet;
 class TSQLConnection;
+class TOrigin;
 }  // namespace dbx
 
 class TConvAccount {
@@ -38,7 +39,7 @@ public:
                   const QString& destination);
     // Counts every table of the plan on the origin, for the weights of the
     // progress; a table that cannot be counted weighs nothing. Returns the rows.
-    int64_t CountOrigin(dbx::TSQLConnection& origin);
+    int64_t CountOrigin(dbx::TOrigin& origin);
     // Called at most every half second with the progress, while a table is copied.
     std::function<void(const TRunProgress&)> OnProgress;
     void EndRun();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "dbx/Login.h"
+#include "dbx/TPageOrigin.h"
 
 QString OpenFailureText(const dbx::TOpenCheck& check) {
     using P = dbx::TOpenProblem;
@@ -33,6 +34,7 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
         case P::InUse:
             return QString::fromUtf8("o banco de dados está aberto por outro programa. Feche o outro programa e tente "
                                      "novamente");
+        case P::Refused: return QString::fromStdString(check.Reason);
         case P::Other: break;
     }
     // The engine's own words, on one line, without its SQL code.
@@ -48,8 +50,10 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
 QString CheckDatabaseFile(const QString& role, const QString& file, bool headerOnly) {
     if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o banco de dados %1.").arg(role);
     const std::string name = QFile::encodeName(file).toStdString();
-    const dbx::TOpenCheck check = headerOnly ? dbx::CheckDatabaseHeader(name)
-                                             : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
+    // A file an older engine wrote is read from its pages, by the reader alone.
+    const dbx::TOpenCheck check = headerOnly                   ? dbx::CheckDatabaseHeader(name)
+                                  : dbx::ReadFromPages(name) ? dbx::CheckPagesOpen(name)
+                                                             : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
     if (check.Problem == dbx::TOpenProblem::None) return QString();
     // A file that is only copied needs to be read, not written.
     if (headerOnly && check.Problem == dbx::TOpenProblem::NoAccess)

@@ -1,9 +1,13 @@
 // The data module: its connections, query and buffered dataset, and the refused-row handler.
 #include "conv/UdtmConv.h"
 
+#include <QFile>
+
 #include "conv/UfrmMain.h"
 #include "dbx/Login.h"
 #include "dbx/RowKey.h"
+#include "dbx/TEngineOrigin.h"
+#include "dbx/TPageOrigin.h"
 
 TdtmConv* dtmConv = nullptr;
 
@@ -43,6 +47,19 @@ TdtmConv::TdtmConv() {
     qryDest.SQLConnection = &sqlConnDestino;
     qryOrigem.SQLConnection = &sqlConnOrigem;
     qryOrigem_Misc.SQLConnection = &sqlConnOrigem;
+}
+
+dbx::TOrigin& TdtmConv::Origem() {
+    const std::string arquivo = QFile::encodeName(frmMain->edtOrigem->FileName()).toStdString();
+    if (!FOrigem || arquivo != FOrigemArquivo) {
+        if (FOrigem) FOrigem->Disconnect();
+        if (dbx::ReadFromPages(arquivo))
+            FOrigem = std::make_unique<dbx::TPageOrigin>(arquivo);
+        else
+            FOrigem = std::make_unique<dbx::TEngineOrigin>(sqlConnOrigem, qryOrigem, qryOrigem_Misc);
+        FOrigemArquivo = arquivo;
+    }
+    return *FOrigem;
 }
 
 // The file name is read at connect time: the destination is the file the run

@@ -1,6 +1,10 @@
 #pragma once
 // The data module: owns every database object of the program. It holds no
 // conversion logic; the window's copier and run reach it through dtmConv.
+#include <memory>
+#include <string>
+
+#include "dbx/TOrigin.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
 #include "lib/NSimpleDS.h"
@@ -19,10 +23,18 @@ public:
     dbx::TSQLQuery qryOrigem;
     dbx::TSQLQuery qryOrigem_Misc;
 
+    // Where the rows come from: the engine through sqlConnOrigem, or the pages
+    // of a file an older engine wrote. Chosen by the origin file named now.
+    dbx::TOrigin& Origem();
+
     void sqlConnOrigemBeforeConnect(dbx::TSQLConnection* Sender);
     void sqlConnDestinoBeforeConnect(dbx::TSQLConnection* Sender);
     void sdDestinoReconcileError(dbx::TSimpleDataSet* DataSet, dbx::EReconcileError& E,
                                  dbx::TUpdateKind UpdateKind, dbx::TReconcileAction& Action);
+
+private:
+    std::unique_ptr<dbx::TOrigin> FOrigem;
+    std::string FOrigemArquivo;
 };
 
 extern TdtmConv* dtmConv;

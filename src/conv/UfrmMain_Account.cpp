@@ -49,8 +49,13 @@ void TfrmMain::ContarOrigem() {
     int64_t linhas = 0;
     try {
         // Connected here, on the window's thread, where the connection reads the file fields.
-        dtmConv->sqlConnOrigem.Open();
-        linhas = WhileAnswering([&] { return Conta.CountOrigin(dtmConv->sqlConnOrigem); });
+        dbx::TOrigin& origem = dtmConv->Origem();
+        origem.Connect();
+        if (origem.ReadsPages())
+            AddLine(QString::fromUtf8("Origem gravada por uma versão antiga do Firebird (estrutura em disco %1): lida "
+                                      "diretamente das páginas do arquivo, que não é alterado")
+                        .arg(QString::fromStdString(origem.Structure())));
+        linhas = WhileAnswering([&] { return Conta.CountOrigin(origem); });
     } catch (const Exception&) {
         // An origin that cannot be opened is told by the first table's task.
         return;

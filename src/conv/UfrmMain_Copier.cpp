@@ -67,23 +67,12 @@ void SetTable(TNSimpleDataSet* sd, const std::string& TableName) {
 }
 }  // namespace
 
-int TfrmMain::RecordCount(const std::string& sql) {
-    TSQLQuery& q = dtmConv->qryOrigem_Misc;
-    q.SetSQL(Format("with qry as (%s) select count(*) qt from qry", sql));
-    q.Open();
-    try {
-        const int rc = q.FieldByName("qt")->AsInteger();
-        q.Close();
-        return rc;
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-}
+int TfrmMain::RecordCount(const std::string& sql) { return static_cast<int>(dtmConv->Origem().RecordCount(sql)); }
 
 void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const std::vector<std::string>& ReadOnlyFields,
                          std::function<void()> BeforeLoop, std::function<void()> BeforePost) {
-    TSQLQuery& qryOrigem = dtmConv->qryOrigem;
+    TOrigin& origem = dtmConv->Origem();
+    TDataSet* origemAberta = nullptr;  // the origin's rows, once the query is open
     std::vector<TField*> lstFldOrig, lstFldDest;
     TDBXTransaction* XT = nullptr;
     bool transacao = false;  // step of the transaction reached: its clean-up is due
@@ -98,16 +87,11 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
     try {
         // Connected here, on the window's thread, where the connection may read
         // the file fields; the count itself may take a while on a big table.
-        dtmConv->sqlConnOrigem.Open();
+        origem.Connect();
         rc = WhileAnswering([&] { return RecordCount(sql); });
         Conta.OriginCounted(rc);
         try {
-            qryOrigem.Close();
-            qryOrigem.SetSQL(sql);
-            // The origin's rows are read on a thread of their own while this
-            // one converts and writes them.
-            qryOrigem.ReadAhead = true;
-            qryOrigem.Open();
+            origemAberta = &origem.OpenQuery(sql);
         } catch (const Exception& E) {
             MsgCheck(E, QString());
             jaRelatada = true;
@@ -121,6 +105,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             jaRelatada = true;
             throw;
         }
+        TDataSet& qryOrigem = *origemAberta;
         for (const std::string& nota : SkippedColumnNotes(qryOrigem, *sdDest)) MsgAviso(EDatabaseError(nota), QString());
         const std::string campos = GetSameFieldNames(qryOrigem, *sdDest, ReadOnlyFields);
         // A maximum of 0 would turn the bar into a busy indicator.
@@ -209,7 +194,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         }
     }
     sdDest->Close();
-    qryOrigem.Close();
+    origem.CloseQuery();
 
     // Table-level handler. Every failure is told, the first one first; the stop
     // request is passed on to the run, even when the clean-up failed as well.

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "conv/ConvPlan.h"
@@ -78,9 +79,11 @@ void TfrmMain::Converter() {
     }
 
     // Closing a connection that fails is told, and the window still reaches Done.
-    for (TSQLConnection* c : {&dtmConv->sqlConnOrigem, &dtmConv->sqlConnDestino}) {
+    const std::function<void()> fechar[] = {[] { dtmConv->Origem().Disconnect(); },
+                                            [] { dtmConv->sqlConnDestino.Close(); }};
+    for (const auto& f : fechar) {
         try {
-            c->Close();
+            f();
         } catch (const Exception& E) {
             MsgCheck(E, QString());
         }

@@ -6,12 +6,15 @@
 
 namespace dbx {
 
-enum class TOpenProblem { None, Missing, NoAccess, NotADatabase, OlderEngine, NewerEngine, InUse, Other };
+// Refused: a file read from its pages that the reader will not read (its
+// Reason says why, in the user's words).
+enum class TOpenProblem { None, Missing, NoAccess, NotADatabase, OlderEngine, NewerEngine, InUse, Refused, Other };
 
 struct TOpenCheck {
     TOpenProblem Problem = TOpenProblem::None;
     int FoundStructure = 0;      // the file's on-disk structure, for OlderEngine and NewerEngine
     std::string EngineMessage;   // the engine's own text of the failure
+    std::string Reason;          // for Refused: the reader's text, Portuguese
 };
 
 // Attaches to `file` and detaches at once. The engine opens a database for

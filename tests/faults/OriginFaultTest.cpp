@@ -14,14 +14,15 @@ class Origin : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Origin, IsRefusedOrConvertedAndLeftAsItWas) { RunCase(GetParam()); }
 
-// The header page of a database made by this engine, marked as made by the
-// older one (on-disk structure 11): bytes 18 and 19 hold the structure's
-// number, with the engine family's flag in the high bit.
-void MarkAsStructure11(const std::string& file) {
+// The header page of a database made by this engine, marked as made by an
+// engine older than any whose files the program reads itself (on-disk
+// structure 9): bytes 18 and 19 hold the structure's number, with the engine
+// family's flag in the high bit.
+void MarkAsStructure9(const std::string& file) {
     std::string bytes = ReadBytes(file);
     ASSERT_GE(bytes.size(), 20u);
     ASSERT_EQ(static_cast<unsigned char>(bytes[18]), 12) << "a fresh database has structure 12";
-    bytes[18] = 11;
+    bytes[18] = 9;
     WriteBytes(file, bytes);
 }
 
@@ -57,12 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::resize_file(f.origin, fs::file_size(f.origin) / 2);
                 },
                 "não pode ser aberto: o arquivo não é um banco de dados Firebird"),
-        Refused("MadeByTheOlderEngine",
+        Refused("MadeByAnEngineOlderThanTheOnesReadFromPages",
                 [](CaseFiles& f) {
                     CopyCleanSample(f.origin);
-                    MarkAsStructure11(f.origin);
+                    MarkAsStructure9(f.origin);
                 },
-                "foi criado por uma versão mais antiga do Firebird (estrutura em disco 11). Faça uma cópia de "
+                "foi criado por uma versão mais antiga do Firebird (estrutura em disco 9). Faça uma cópia de "
                 "segurança (backup) dele com a versão do Firebird que o criou, restaure-a com o Firebird 3 e "
                 "converta o banco de dados restaurado."),
         Refused("HeldOpenByAnotherProcess", [](CaseFiles& f) { CopyCleanSample(f.origin); },

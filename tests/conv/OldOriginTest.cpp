@@ -1,0 +1,205 @@
+// An origin that an older engine wrote (on-disk structure 11) converts by the
+// program reading its pages: the same summary, destination rows and refused
+// rows as the same data in a file of this engine's own structure, the file
+// left byte for byte as it was; damage in one table fails that table alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "Isql.h"
+#include "Program.h"
+#include "Shell.h"
+#include "TempDir.h"
+#include "ods/Database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTables[] = {"Emp",  "Cli",        "Forn", "GrpNutr",    "GrpProd",     "Usr",
+                               "CliCont", "Prod",    "Nutr", "IcpGrpProd", "Form",        "RelCliProd",
+                               "RelProdNutr", "RelFormNutr", "RelFormProd", "RelCliProdNutr", "RelFormProdNutr"};
+
+std::string Gunzip(const testdb::TempDir& dir, const std::string& name) {
+    const std::string out = dir.File(name + ".fdb");
+    int status = -1;
+    testdb::Run("gzip -dc " + testdb::ShellQuote(std::string(CONV_OLD_FILES) + "/" + name + ".fdb.gz") + " > " +
+                    testdb::ShellQuote(out),
+                &status);
+    EXPECT_EQ(status, 0);
+    return out;
+}
+
+struct Conversion {
+    testdb::Outcome outcome;
+    std::string home;
+};
+
+Conversion Convert(const testdb::TempDir& dir, const std::string& origin, const std::string& destination,
+            const std::string& home) {
+    testdb::ProgramRun run;
+    run.args = {origin, destination, "-auto", "-sair"};
+    run.home = dir.File(home);
+    Conversion r{testdb::RunProgram(run), run.home};
+    EXPECT_TRUE(r.outcome.finished && !r.outcome.crashed) << r.outcome.out << r.outcome.err;
+    return r;
+}
+
+// The lines from "Resumo" on.
+std::vector<std::string> Summary(const std::string& out) {
+    const std::vector<std::string> lines = testdb::Lines(out);
+    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Resumo", 0) == 0; });
+    return {at, lines.end()};
+}
+
+// A table's rows as the engine's tool lists them, as a sorted set of records:
+// the order of equal keys is no part of what the destination holds.
+std::vector<std::string> Rows(const std::string& file, const std::string& table) {
+    const std::string listed = testdb::IsqlList(file, "SELECT * FROM " + table + ";");
+    std::vector<std::string> records;
+    std::string current;
+    for (const std::string& line : testdb::Lines(listed)) {
+        if (line.empty()) {
+            if (!current.empty()) records.push_back(current);
+            current.clear();
+        } else {
+            current += line + "\n";
+        }
+    }
+    if (!current.empty()) records.push_back(current);
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+// The refused-rows file without its header, which names the run's files and time.
+std::string RefusedRows(const std::string& home) {
+    const std::string bytes = testdb::ReadBytes(home + "/Documents/Calvorinde/temp/ConvCalvorinde_rejeitados.sql");
+    const size_t at = bytes.find("\r\n-- Recusada");
+    return at == std::string::npos ? bytes : bytes.substr(at);
+}
+
+TEST(OldOrigin, ConvertsAsTheSameDataInTheEnginesOwnStructure) {
+    testdb::TempDir dir;
+    const std::string old = Gunzip(dir, "exemplo");
+    const std::string pristine = testdb::ReadBytes(old);
+    const std::string current = dir.Copy(CONV_SAMPLE_FDB, "atual.fdb");
+
+    const Conversion a = Convert(dir, current, dir.File("de-atual.fdb"), "home-atual");
+    const Conversion b = Convert(dir, old, dir.File("de-antiga.fdb"), "home-antiga");
+
+    EXPECT_EQ(b.outcome.code, a.outcome.code) << b.outcome.out << b.outcome.err;
+    EXPECT_NE(b.outcome.out.find("Origem gravada por uma versão antiga do Firebird (estrutura em disco 11.2): lida "
+                                 "diretamente das páginas do arquivo"),
+              std::string::npos)
+        << b.outcome.out;
+    EXPECT_EQ(a.outcome.out.find("Origem gravada"), std::string::npos) << "a file of this engine goes through it";
+    const std::vector<std::string> summary = Summary(b.outcome.out);
+    ASSERT_GT(summary.size(), 10u) << b.outcome.out;
+    EXPECT_EQ(summary, Summary(a.outcome.out));
+    for (const char* t : kTables) EXPECT_EQ(Rows(dir.File("de-antiga.fdb"), t), Rows(dir.File("de-atual.fdb"), t)) << t;
+    const std::string refused = RefusedRows(b.home);
+    EXPECT_NE(refused.find("INSERT INTO"), std::string::npos) << "the sample's orphan contact is refused";
+    EXPECT_EQ(refused, RefusedRows(a.home));
+    EXPECT_TRUE(testdb::ReadBytes(old) == pristine) << "the origin is never written";
+}
+
+// The first data page (in the relation's own list, not an overflow page) of a table.
+long FirstDataPage(const std::string& file, const std::string& table) {
+    const auto db = ods::TDatabase::Open(file);
+    const ods::TTable* t = db->FindTable(table);
+    if (!t) return -1;
+    const std::string bytes = testdb::ReadBytes(file);
+    const size_t ps = db->PageSize();
+    for (size_t p = 1; (p + 1) * ps <= bytes.size(); ++p) {
+        const unsigned char* page = reinterpret_cast<const unsigned char*>(bytes.data()) + p * ps;
+        const unsigned relation = page[20] | (page[21] << 8);
+        const unsigned sequence = page[16] | (page[17] << 8) | (page[18] << 16) | (page[19] << 24);
+        if (page[0] == 5 && !(page[1] & 0x01) && relation == t->RelationId && sequence == 0) return long(p);
+    }
+    return -1;
+}
+
+TEST(OldOrigin, ADamagedTableFailsAloneAndTheOthersConvert) {
+    testdb::TempDir dir;
+    const std::string old = Gunzip(dir, "exemplo");
+    const long page = FirstDataPage(old, "RELFORMNUTR");
+    ASSERT_GT(page, 0);
+    {
+        std::string bytes = testdb::ReadBytes(old);
+        const auto db = ods::TDatabase::Open(old);
+        bytes[size_t(page) * db->PageSize()] = 7;  // an index page where a data page should be
+        testdb::WriteBytes(old, bytes);
+    }
+    const Conversion clean = Convert(dir, dir.Copy(CONV_SAMPLE_FDB, "atual.fdb"), dir.File("de-atual.fdb"), "home-atual");
+    const Conversion r = Convert(dir, old, dir.File("de-antiga.fdb"), "home-antiga");
+    EXPECT_EQ(r.outcome.code, 2) << r.outcome.err;
+    EXPECT_NE(r.outcome.out.find("RELFORMNUTR"), std::string::npos) << r.outcome.out;
+    EXPECT_NE(r.outcome.out.find(std::to_string(page)), std::string::npos) << "the error names the page";
+    const std::vector<std::string> got = Summary(r.outcome.out), want = Summary(clean.outcome.out);
+    ASSERT_EQ(got.size(), want.size()) << r.outcome.out;
+    for (size_t i = 1; i < got.size(); ++i) {
+        if (got[i].rfind("RelFormNutr ", 0) == 0)
+            EXPECT_NE(got[i].find("falha na tabela"), std::string::npos) << got[i];
+        else if (got[i].rfind("Total", 0) != 0)
+            EXPECT_EQ(got[i], want[i]);
+    }
+    EXPECT_EQ(Rows(dir.File("de-antiga.fdb"), "RelFormProd"), Rows(dir.File("de-atual.fdb"), "RelFormProd"));
+}
+
+// Files the program will not read are refused before anything is made, each
+// with its reason, and left as they were.
+TEST(OldOrigin, FilesItWillNotReadAreRefusedBeforeAnythingIsMade) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> prepare;  // on the old file; returns with it ready
+        const char* reason;
+    } cases[] = {
+        {"left mid-backup",
+         [](const std::string& file) {
+             std::string bytes = testdb::ReadBytes(file);
+             bytes[43] = char(bytes[43] | 0x04);  // header flags, offset 42: the backup state's bits 0x0C00
+             testdb::WriteBytes(file, bytes);
+         },
+         "bloqueado por backup incremental (nbackup)"},
+        {"a shadow copy",
+         [](const std::string& file) {
+             std::string bytes = testdb::ReadBytes(file);
+             bytes[42] = char(bytes[42] | 0x01);
+             testdb::WriteBytes(file, bytes);
+         },
+         "cópia sombra"},
+        {"held by another program", [](const std::string&) {}, "está aberto por outro programa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::TempDir dir;
+        const std::string old = Gunzip(dir, "exemplo");
+        c.prepare(old);
+        const std::string before = testdb::ReadBytes(old);
+        std::string holder;
+        if (std::string(c.name) == "held by another program") {
+            // An exclusive lock on the file, as an engine that has it open holds one.
+            holder = testdb::Run("flock -x " + testdb::ShellQuote(old) + " sleep 120 >/dev/null 2>&1 & echo $!");
+            int locked = 0;
+            for (int i = 0; i < 100 && locked == 0; ++i) {
+                testdb::Run("flock -n -s " + testdb::ShellQuote(old) + " true", &locked);
+                if (locked == 0) testdb::Run("sleep 0.05");
+            }
+            ASSERT_NE(locked, 0) << "the lock is held";
+        }
+        const Conversion r = Convert(dir, old, dir.File("destino.fdb"), "home");
+        if (!holder.empty()) testdb::Run("kill " + holder);
+        EXPECT_EQ(r.outcome.code, 2);
+        EXPECT_NE(r.outcome.err.find("O banco de dados de origem \"" + old + "\" não pode ser aberto: "),
+                  std::string::npos)
+            << r.outcome.err;
+        EXPECT_NE(r.outcome.err.find(c.reason), std::string::npos) << r.outcome.err;
+        EXPECT_EQ(r.outcome.out.find("Iniciado em"), std::string::npos) << r.outcome.out;
+        EXPECT_FALSE(fs::exists(dir.File("destino.fdb")));
+        EXPECT_TRUE(testdb::ReadBytes(old) == before);
+    }
+}
+
+}  // namespace
