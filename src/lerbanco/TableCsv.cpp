@@ -20,9 +20,10 @@ std::string TextOrHex(const std::string& bytes, unsigned charSet) {
 std::vector<std::string> SkippedColumnNotes(const ods::TTable& table) {
     std::vector<std::string> notes;
     for (const ods::TSkippedColumn& s : table.Skipped) {
-        const std::string what = s.Type == "COMPUTED" ? "calculada" : s.Type == "ARRAY" ? "do tipo ARRAY" : s.Type;
-        notes.push_back("Aviso: a coluna " + table.Name + "." + s.Name + " (" + what +
-                        ") fica de fora: seu valor não está gravado no arquivo.");
+        const std::string why = s.Type == "COMPUTED" ? ": é calculada, e seu valor não fica gravado no arquivo."
+                                : s.Type == "ARRAY"  ? ": é do tipo ARRAY, que o LerBanco não lê."
+                                                     : " (" + s.Type + ").";
+        notes.push_back("Aviso: a coluna " + table.Name + "." + s.Name + " fica de fora" + why);
     }
     return notes;
 }

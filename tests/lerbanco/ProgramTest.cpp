@@ -79,7 +79,8 @@ TEST_F(LerBanco, WritesATableAsCsvByteForByte) {
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, kClientesCsv);
     // The computed column is left out, said once on stderr.
-    EXPECT_EQ(o.err, "LerBanco: Aviso: a coluna CLIENTES.DOBRO (calculada) fica de fora: seu valor não está gravado no arquivo.\n");
+    EXPECT_EQ(o.err, "LerBanco: Aviso: a coluna CLIENTES.DOBRO fica de fora: é calculada, e seu valor não fica gravado no "
+                     "arquivo.\n");
 }
 
 TEST_F(LerBanco, FindsATableAsTheEngineReadsItsName) {
