@@ -126,11 +126,12 @@ void TStore::ReadData(uint16_t relation, const TRecordHeader& h, std::vector<uin
     uint32_t page = piece.FragPage;
     uint16_t line = piece.FragLine;
     bool more = (piece.Flags & rfIncomplete) != 0;
-    std::vector<std::pair<uint32_t, uint16_t>> seen{{h.Page, h.Line}};
+    // A record holds at most 64 KB: far fewer pieces than this, unless the chain loops.
+    constexpr size_t kMaxPieces = 65536;
+    std::set<std::pair<uint32_t, uint16_t>> seen{{h.Page, h.Line}};
     while (more) {
-        if (std::find(seen.begin(), seen.end(), std::make_pair(page, line)) != seen.end() || seen.size() > FFile.PageCount())
+        if (!seen.insert({page, line}).second || seen.size() > kMaxPieces)
             Damage(page, "a cadeia de fragmentos volta à linha " + std::to_string(line));
-        seen.emplace_back(page, line);
         rec = Line(relation, page, line, length);
         const uint16_t flags = U16(rec + 10);
         if (!(flags & rfFragment))

@@ -67,6 +67,7 @@ TOutcome Read(const std::string& file, const std::string& variant) {
 struct TSeeded {
     const char* Name;
     int Variants;
+    bool Twin = false;  // its ODS 12 twin, restored from the backup, rather than the old file
 };
 
 std::ostream& operator<<(std::ostream& os, const TSeeded& s) { return os << s.Name; }
@@ -75,8 +76,8 @@ class SeededDamage : public ::testing::TestWithParam<TSeeded> {};
 
 TEST_P(SeededDamage, EveryVariantIsRefusedReadOrFailsWithTheReadersOwnError) {
     testdb::TempDir dir;
-    const std::string name = GetParam().Name;
-    const std::string source = odstest::Unpack(dir, name);
+    const std::string name = std::string(GetParam().Name) + (GetParam().Twin ? " (ODS 12)" : "");
+    const std::string source = GetParam().Twin ? odstest::RestoreTwin(dir, GetParam().Name) : odstest::Unpack(dir, GetParam().Name);
     const std::string original = testdb::ReadBytes(source);
     const TOutcome clean = Read(source, "original");
     ASSERT_FALSE(clean.Refused);
@@ -131,12 +132,13 @@ TEST_P(SeededDamage, EveryVariantIsRefusedReadOrFailsWithTheReadersOwnError) {
     EXPECT_GT(same + failed + refused, 0);
 }
 
-// A few hundred variants in all; fewer of the larger file, whose every variant is a whole read of 20 MB.
+// A few hundred variants in all; fewer of the larger files, whose every variant is a whole read of 20 MB.
 INSTANTIATE_TEST_SUITE_P(Files, SeededDamage,
-                         ::testing::Values(TSeeded{"exemplo", 150}, TSeeded{"dialeto1", 100},
-                                           TSeeded{"historia-fb20-2048", 60}),
+                         ::testing::Values(TSeeded{"exemplo", 150}, TSeeded{"exemplo", 100, true},
+                                           TSeeded{"dialeto1", 100}, TSeeded{"historia-fb20-2048", 60},
+                                           TSeeded{"historia-fb15-1024", 40}),
                          [](const auto& info) {
-                             std::string s = info.param.Name;
+                             std::string s = std::string(info.param.Name) + (info.param.Twin ? "_12" : "");
                              for (char& c : s)
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return s;
