@@ -155,12 +155,17 @@ TEST_P(AgainstEngine, EveryTableHoldsTheEnginesRowsInItsOrder) {
     }
 
     if (!h.killedWriter) return;
-    EXPECT_NE(testdb::ReadBytes(b.original).find(lerbanco_test::kKilledMarker), std::string::npos)
-        << "the killed writer's changes must be in the file for the case to mean anything";
-    EXPECT_EQ(rows["MORTA"].find(lerbanco_test::kKilledMarker), std::string::npos);
+    const std::string bytes = testdb::ReadBytes(b.original);
+    for (const char* text : lerbanco_test::kKilledTexts)
+        EXPECT_NE(bytes.find(text), std::string::npos)
+            << text << ": the killed writer's changes must be in the file for the case to mean anything";
     // The rows as committed before the writer started.
-    const std::string before = testdb::EngineCsv(b.killedEngineCopy).Csv("MORTA", true);
-    EXPECT_TRUE(rows["MORTA"] == before) << FirstDifference(rows["MORTA"], before);
+    testdb::EngineCsv before(b.killedEngineCopy);
+    for (const char* t : {"MORTA", "LONGA", "BLOBS", "TIPOS"}) {
+        EXPECT_EQ(rows[t].find(lerbanco_test::kKilledMarker), std::string::npos) << t;
+        const std::string expected = before.Csv(t, true);
+        EXPECT_TRUE(rows[t] == expected) << t << ": " << FirstDifference(rows[t], expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, AgainstEngine, ::testing::ValuesIn(Histories()),

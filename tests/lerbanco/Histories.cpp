@@ -146,12 +146,19 @@ COMMIT^
 )";
 
 // Small changes to long rows (back versions as differences), whole new texts,
-// deletes and inserts: far more pages than the 50 of the writer's cache, so
-// they reach the file before it dies.
-const char kKilledWriter[] = R"(UPDATE MORTA SET N = N + 1 WHERE MOD(ID, 2) = 0;
+// deletes and inserts, in MORTA and in the records longer than a page, and a
+// blob replaced (first: the later changes push its pages out of the cache).
+// Far more pages than the 50 of the writer's cache, so they reach the file
+// before it dies. Its texts are ASCII and long: an 8-bit connection.
+const char kKilledWriter[] = R"(UPDATE BLOBS SET B = 'ZUMBI blob' WHERE ID = 3;
+DELETE FROM TIPOS WHERE ID = 2;
+UPDATE MORTA SET N = N + 1 WHERE MOD(ID, 2) = 0;
 UPDATE MORTA SET TXT = 'ZUMBI ' || ID WHERE MOD(ID, 2) = 1;
 DELETE FROM MORTA WHERE MOD(ID, 3) = 0;
 INSERT INTO MORTA SELECT ID + 100000, 'ZUMBI novo', 0 FROM MORTA WHERE MOD(ID, 10) = 1;
+UPDATE LONGA SET TXT = 'ZUMBI ' || TXT WHERE MOD(ID, 3) = 0;
+UPDATE LONGA SET N = N + 1000 WHERE MOD(ID, 3) = 1;
+DELETE FROM LONGA WHERE MOD(ID, 3) = 2;
 SET LIST ON;
 SELECT 'PRONTO' AS P FROM RDB$DATABASE;
 )";
@@ -207,7 +214,7 @@ void Gfix(const std::string& file, const std::string& words) {
 void KillWriterMidTransaction(const std::string& file) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(ISQL_FB, {"-q", "-user", "SYSDBA", "-ch", "UTF8", QString::fromStdString(file)});
+    p.start(ISQL_FB, {"-q", "-user", "SYSDBA", "-ch", "WIN1252", QString::fromStdString(file)});
     if (!p.waitForStarted(10000)) throw std::runtime_error("isql-fb did not start");
     p.write(kKilledWriter);
     QByteArray out;

@@ -15,16 +15,19 @@ struct History {
     unsigned pageSize = 4096;
     int dialect = 3;
     std::vector<std::string> tables;  // its user tables, sorted by name
-    bool killedWriter = false;        // MORTA holds the versions of a writer killed mid-transaction
+    bool killedWriter = false;        // MORTA, LONGA, BLOBS and TIPOS hold versions of a writer killed mid-transaction
 };
 
 const std::vector<History>& Histories();
 
-// The marker every change of the killed writer writes into MORTA.
+// The marker every text the killed writer writes holds, and pieces of its
+// changes that the file shows when they reached it: a blob, a record longer
+// than a page, an inserted row.
 inline constexpr char kKilledMarker[] = "ZUMBI";
+inline constexpr const char* kKilledTexts[] = {"ZUMBI blob", "ZUMBI abcdefghij", "ZUMBI novo"};
 
 // Builds the history's file. With a killed writer, `beforeKill` gets a copy
-// of the file taken just before the writer starts (its MORTA as committed).
+// of the file taken just before the writer starts (its rows as committed).
 void BuildHistory(const History& h, const std::string& file, const std::string& beforeKill);
 
 }  // namespace lerbanco_test
