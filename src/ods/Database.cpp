@@ -32,8 +32,9 @@ std::string Detail(const EPageDamage& e, uint32_t fallbackPage) {
 
 class TCursor : public TTableCursor {
 public:
-    TCursor(TDatabase::Impl& db, const TTableMeta& table)
-        : FStore(db.Store), FTable(table), FVersions(FStore, *db.Transactions) {
+    // Without `values`, rows are found and their versions chosen, but no column is decoded.
+    TCursor(TDatabase::Impl& db, const TTableMeta& table, bool values = true)
+        : FStore(db.Store), FTable(table), FVersions(FStore, *db.Transactions), FValues(values) {
         FRow.resize(table.Columns.size());
         FBlobs = [this](const uint8_t* id, std::string& out) {
             ReadBlob(FStore, FTable.Table.RelationId, FScan->PointerPages(), id, out);
@@ -49,7 +50,8 @@ public:
             uint8_t format;
             while (FScan->Next(page, line, FNumber)) {
                 if (!FVersions.Visible(FTable.Table.RelationId, FTable.Formats, page, line, format, FImage)) continue;
-                for (size_t i = 0; i < FRow.size(); ++i) ColumnValue(FTable, i, format, FImage, FBlobs, FRow[i]);
+                if (FValues)
+                    for (size_t i = 0; i < FRow.size(); ++i) ColumnValue(FTable, i, format, FImage, FBlobs, FRow[i]);
                 return true;
             }
             FDone = true;
@@ -76,6 +78,7 @@ private:
     std::vector<TValue> FRow;
     TBlobReader FBlobs;
     uint64_t FNumber = 0;
+    bool FValues;
     bool FDone = false;
 };
 }  // namespace
@@ -119,10 +122,23 @@ const TTable* TDatabase::FindTable(const std::string& name) const {
     return nullptr;
 }
 
-std::unique_ptr<TTableCursor> TDatabase::OpenTable(const TTable& table) const {
-    for (const auto& m : FImpl->Meta)
-        if (m->Table.RelationId == table.RelationId) return std::make_unique<TCursor>(*FImpl, *m);
+namespace {
+const TTableMeta& MetaOf(const std::vector<std::unique_ptr<TTableMeta>>& meta, const TTable& table) {
+    for (const auto& m : meta)
+        if (m->Table.RelationId == table.RelationId) return *m;
     throw EDatabaseError("Tabela " + table.Name + " não existe no arquivo");
+}
+}  // namespace
+
+std::unique_ptr<TTableCursor> TDatabase::OpenTable(const TTable& table) const {
+    return std::make_unique<TCursor>(*FImpl, MetaOf(FImpl->Meta, table));
+}
+
+uint64_t TDatabase::CountRows(const TTable& table) const {
+    TCursor cursor(*FImpl, MetaOf(FImpl->Meta, table), false);
+    uint64_t n = 0;
+    while (cursor.Next()) ++n;
+    return n;
 }
 
 TTableCursor::~TTableCursor() = default;

@@ -106,6 +106,9 @@ public:
     // a page cache of its own: cursors of one database may read on different
     // threads at once (one thread per cursor).
     std::unique_ptr<TTableCursor> OpenTable(const TTable& table) const;
+    // The number of rows a cursor of the table gives, without decoding their
+    // values (no blob is read). Fails as the cursor would.
+    uint64_t CountRows(const TTable& table) const;
 
     struct Impl;
 

@@ -89,6 +89,7 @@ std::map<std::string, uint64_t> CompareWithEngine(const ods::TDatabase& db, odst
             }
         }
         EXPECT_EQ(differences, 0u);
+        EXPECT_EQ(db.CountRows(t), n) << "counted without the values";
         counts[t.Name] = n;
     }
     return counts;
