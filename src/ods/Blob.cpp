@@ -22,15 +22,71 @@ struct TBlobHeader {
     uint8_t Level;
 };
 
-// Appends one blob page's used bytes.
-void AppendPage(TPageFile& file, uint32_t page, uint32_t lead, uint32_t sequence, std::string& raw, uint32_t headerPage) {
+// The blob's bytes as its pages give them: a stream blob's as they are, a
+// segmented one's without the u16 length before each segment. Nothing is
+// copied twice, which matters for blobs of many megabytes.
+class TBlobSink {
+public:
+    TBlobSink(const TBlobHeader& h, std::string& out, uint32_t page, uint16_t line) : H(h), Out(out), FPage(page), FLine(line) {}
+
+    void Feed(const uint8_t* p, size_t n) {
+        if (H.Flags & 32) {
+            Out.append(reinterpret_cast<const char*>(p), std::min<size_t>(n, H.Total - std::min<size_t>(H.Total, Out.size())));
+            return;
+        }
+        while (n > 0) {
+            if (FLeft == 0) {
+                if (FSegments == H.Segments && FPrefixBytes == 0) return;  // bytes past the last segment
+                FPrefix = uint16_t(FPrefix | (p[0] << (8 * FPrefixBytes)));
+                ++p;
+                --n;
+                if (++FPrefixBytes < 2) continue;
+                if (FPrefix > H.MaxSegment) Bad();
+                FLeft = FPrefix;
+                FPrefix = 0;
+                FPrefixBytes = 0;
+                ++FSegments;
+                if (Out.size() + FLeft > H.Total) Bad();
+                continue;
+            }
+            const size_t take = std::min(FLeft, n);
+            Out.append(reinterpret_cast<const char*>(p), take);
+            FLeft -= take;
+            p += take;
+            n -= take;
+        }
+    }
+
+    void Finish() {
+        if (H.Flags & 32) {
+            if (Out.size() != H.Total) Damage(FPage, "blob mais curto que o declarado na linha " + std::to_string(FLine));
+            return;
+        }
+        if (FLeft != 0 || FPrefixBytes != 0 || FSegments != H.Segments || Out.size() != H.Total) Bad();
+    }
+
+private:
+    [[noreturn]] void Bad() { Damage(FPage, "segmentos inválidos no blob da linha " + std::to_string(FLine)); }
+
+    const TBlobHeader& H;
+    std::string& Out;
+    uint32_t FPage;
+    uint16_t FLine;
+    size_t FLeft = 0;  // bytes of the current segment still to come
+    uint16_t FPrefix = 0;
+    int FPrefixBytes = 0;
+    uint32_t FSegments = 0;
+};
+
+// Feeds one blob page's used bytes.
+void FeedPage(TPageFile& file, uint32_t page, uint32_t lead, uint32_t sequence, TBlobSink& sink, uint32_t headerPage) {
     const uint8_t* p = file.Page(page, ptBlob);
     if ((page != lead && U32(p + 16) != lead) || U32(p + 20) != sequence)
         Damage(page, "página de blob fora da sequência (esperava " + std::to_string(sequence) + " do blob da página " +
                          std::to_string(headerPage) + ")");
     const unsigned used = U16(p + 24);
     if (28u + used > file.PageSize()) Damage(page, "página de blob com tamanho inválido");
-    raw.append(reinterpret_cast<const char*>(p + 28), used);
+    sink.Feed(p + 28, used);
 }
 }  // namespace
 
@@ -62,18 +118,19 @@ void ReadBlob(TStore& store, uint16_t relation, const std::vector<uint32_t>& poi
     if (h.Flags & 128) Damage(page, "blob marcado como danificado na linha " + std::to_string(line));
     if (h.Level > 2) Damage(page, "blob de nível " + std::to_string(h.Level) + " na linha " + std::to_string(line));
 
-    std::string raw;
+    TBlobSink sink(h, out, page, line);
     if (h.Level == 0) {
-        raw.assign(reinterpret_cast<const char*>(rec + 28), length - 28u);
+        out.reserve(std::min<size_t>(h.Total, length - 28u));
+        sink.Feed(rec + 28, length - 28u);
     } else {
         if (h.MaxSequence >= file.PageCount()) Damage(page, "blob com páginas demais na linha " + std::to_string(line));
         std::vector<uint32_t> refs;
         for (unsigned at = 28; at + 4 <= length; at += 4) refs.push_back(U32(rec + at));
         const unsigned ps = file.PageSize();
-        raw.reserve(size_t(h.MaxSequence + 1) * (ps - 28));
+        out.reserve(std::min<size_t>(h.Total, size_t(h.MaxSequence + 1) * (ps - 28)));
         if (h.Level == 1) {
             if (refs.size() < size_t(h.MaxSequence) + 1) Damage(page, "blob com páginas em falta na linha " + std::to_string(line));
-            for (uint32_t s = 0; s <= h.MaxSequence; ++s) AppendPage(file, refs[s], h.LeadPage, s, raw, page);
+            for (uint32_t s = 0; s <= h.MaxSequence; ++s) FeedPage(file, refs[s], h.LeadPage, s, sink, page);
         } else {
             const uint32_t perPointer = (ps - 28) / 4;
             std::vector<uint32_t> entries;
@@ -90,34 +147,11 @@ void ReadBlob(TStore& store, uint16_t relation, const std::vector<uint32_t>& poi
                 }
                 const uint32_t at = s % perPointer;
                 if (at >= entries.size()) Damage(refs[s / perPointer], "blob com páginas em falta");
-                AppendPage(file, entries[at], h.LeadPage, s, raw, page);
+                FeedPage(file, entries[at], h.LeadPage, s, sink, page);
             }
         }
     }
-
-    if (h.Flags & 32) {
-        // A stream blob: the bytes themselves.
-        if (raw.size() < h.Total) Damage(page, "blob mais curto que o declarado na linha " + std::to_string(line));
-        raw.resize(h.Total);
-        out.swap(raw);
-        return;
-    }
-    // Segments: a u16 length before each.
-    out.reserve(std::min<size_t>(h.Total, raw.size()));
-    size_t at = 0;
-    uint32_t segments = 0;
-    const auto* b = reinterpret_cast<const uint8_t*>(raw.data());
-    while (segments < h.Segments) {
-        if (at + 2 > raw.size()) Damage(page, "segmentos inválidos no blob da linha " + std::to_string(line));
-        const size_t n = U16(b + at);
-        at += 2;
-        if (at + n > raw.size() || n > h.MaxSegment) Damage(page, "segmentos inválidos no blob da linha " + std::to_string(line));
-        out.append(raw, at, n);
-        at += n;
-        ++segments;
-    }
-    if (out.size() != h.Total)
-        Damage(page, "segmentos inválidos no blob da linha " + std::to_string(line));
+    sink.Finish();
 }
 
 }  // namespace ods
