@@ -58,7 +58,7 @@ int ListTables(const ods::TDatabase& db) {
     int code = kDone;
     for (const ods::TTable* t : tables) {
         try {
-            const uint64_t rows = lerbanco::CountRows(db, *t);
+            const uint64_t rows = db.CountRows(*t);
             std::cout << t->Name << '\t' << rows << '\n';
         } catch (const Exception& e) {
             std::cout.flush();

@@ -74,11 +74,4 @@ void WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& 
     }
 }
 
-uint64_t CountRows(const ods::TDatabase& db, const ods::TTable& table) {
-    const std::unique_ptr<ods::TTableCursor> cursor = db.OpenTable(table);
-    uint64_t n = 0;
-    while (cursor->Next()) ++n;
-    return n;
-}
-
 }  // namespace lerbanco

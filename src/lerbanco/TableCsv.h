@@ -1,7 +1,6 @@
 #pragma once
-// A table the reader gives, as LerBanco prints it: its rows counted, or its
-// header and rows as CSV lines (see CsvText.h for each value).
-#include <cstdint>
+// A table the reader gives, as LerBanco prints it: its header and rows as CSV
+// lines (see CsvText.h for each value).
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,8 +24,5 @@ std::string Field(const ods::TColumn& column, const ods::TValue& value);
 // cannot hold; the lines before the failure are already written. Stops when
 // `out` fails.
 void WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& out, bool recordNumbers = false);
-
-// The visible rows of a table.
-uint64_t CountRows(const ods::TDatabase& db, const ods::TTable& table);
 
 }  // namespace lerbanco
