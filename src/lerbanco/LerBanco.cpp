@@ -3,6 +3,7 @@
 // row counts or one table as CSV.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -51,6 +52,13 @@ const char kUsageText[] =
 
 void Say(const std::string& line) { std::cerr << "LerBanco: " << line << '\n'; }
 
+// The reader's own failures carry a Portuguese message; anything else (memory
+// a damaged length asks for) is named as unexpected rather than ending the tool.
+std::string Reason(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
+    return std::string("falha inesperada (") + e.what() + ")";
+}
+
 int ListTables(const ods::TDatabase& db) {
     std::vector<const ods::TTable*> tables;
     for (const ods::TTable& t : db.Tables()) tables.push_back(&t);
@@ -60,9 +68,9 @@ int ListTables(const ods::TDatabase& db) {
         try {
             const uint64_t rows = db.CountRows(*t);
             std::cout << t->Name << '\t' << rows << '\n';
-        } catch (const Exception& e) {
+        } catch (const std::exception& e) {
             std::cout.flush();
-            Say("a leitura da tabela " + t->Name + " parou: " + e.Message());
+            Say("a leitura da tabela " + t->Name + " parou: " + Reason(e));
             code = kTableFailed;
         }
     }
@@ -80,9 +88,9 @@ int PrintTable(const ods::TDatabase& db, const std::string& file, const std::str
     for (const std::string& note : lerbanco::SkippedColumnNotes(*table)) Say(note);
     try {
         lerbanco::WriteCsv(db, *table, std::cout);
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
         std::cout.flush();
-        Say("a leitura da tabela " + table->Name + " parou: " + e.Message());
+        Say("a leitura da tabela " + table->Name + " parou: " + Reason(e));
         return kTableFailed;
     }
     return kDone;
@@ -104,8 +112,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<ods::TDatabase> db;
     try {
         db = ods::TDatabase::Open(args[0]);
-    } catch (const Exception& e) {
-        Say("o arquivo " + args[0] + " não pode ser lido: " + e.Message());
+    } catch (const std::exception& e) {
+        Say("o arquivo " + args[0] + " não pode ser lido: " + Reason(e));
         return kRefused;
     }
     const int code = args.size() == 1 ? ListTables(*db) : PrintTable(*db, args[0], args[1]);
