@@ -2,6 +2,7 @@
 // old record's format does not have.
 #include "Values.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +69,10 @@ double Pow10(int n) {
 int64_t Rescale(int64_t v, int from, int to) {
     // Same value at another scale; the engine rounds half away from zero when digits go.
     if (from == to) return v;
+    if (from - to > 18 || to - from > 18) BadValue("escala " + std::to_string(from) + " sem conversão para " + std::to_string(to));
     if (from > to) {
-        for (int i = 0; i < from - to; ++i) v *= 10;
+        for (int i = 0; i < from - to; ++i)
+            if (__builtin_mul_overflow(v, int64_t(10), &v)) BadValue("valor fora do intervalo da coluna");
         return v;
     }
     int64_t div = 1;
@@ -142,7 +145,12 @@ void Assign(const TRaw& r, const TDesc& t, const TBlobReader& blobs, TValue& out
             if (r.K == TRaw::Int || r.K == TRaw::Bool) out.Int = Rescale(r.I, r.Scale, t.Scale);
             else out.Int = int64_t(std::llround(ToDouble(r) * Pow10(-t.Scale)));
             return;
-        case dtReal: out.Dbl = double(float(ToDouble(r))); return;
+        case dtReal: {
+            const double d = ToDouble(r);
+            if (std::isfinite(d) && std::fabs(d) > double(FLT_MAX)) BadValue("valor fora do intervalo de FLOAT");
+            out.Dbl = double(float(d));
+            return;
+        }
         case dtDouble: out.Dbl = ToDouble(r); return;
         case dtSqlDate:
             if (r.K != TRaw::Date && r.K != TRaw::Stamp) BadValue("valor sem conversão para data");
