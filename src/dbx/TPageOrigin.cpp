@@ -71,8 +71,7 @@ int64_t TPageOrigin::RecordCount(const std::string& sql) {
     const ods::TTable& t = TableOf(sql);
     const auto known = FCounts.find(t.Name);
     if (known != FCounts.end()) return known->second;
-    int64_t n = 0;
-    for (auto cursor = FDb->OpenTable(t); cursor->Next();) ++n;
+    const int64_t n = static_cast<int64_t>(FDb->CountRows(t));
     FCounts[t.Name] = n;
     return n;
 }

@@ -1,11 +1,11 @@
 // A blob's header is a line of its table's data pages, found from the record
 // number in its id; its pages hang from the header (level 1) or from blob
 // pointer pages (level 2).
-#include "Blob.h"
+#include "ods/Blob.h"
 
 #include <algorithm>
 
-#include "Bytes.h"
+#include "ods/Bytes.h"
 
 namespace ods {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Records.h"
+#include "ods/Records.h"
 
 namespace ods {
 

@@ -1,12 +1,12 @@
 // The bootstrap: RDB$PAGES from the header's pointer, then the formats, then
 // the tables, their fields and the fields' types.
-#include "Catalog.h"
+#include "ods/Catalog.h"
 
 #include <algorithm>
 
-#include "Blob.h"
-#include "Bytes.h"
-#include "Scan.h"
+#include "ods/Blob.h"
+#include "ods/Bytes.h"
+#include "ods/Scan.h"
 
 namespace ods {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Database.h"
-#include "Format.h"
-#include "Version.h"
+#include "ods/Database.h"
+#include "ods/Format.h"
+#include "ods/Version.h"
 
 namespace ods {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "Database.h"
-#include "Values.h"
+#include "ods/Database.h"
+#include "ods/Values.h"
 #include "base/Win1252.h"
 
 namespace ods {

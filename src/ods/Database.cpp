@@ -1,16 +1,16 @@
 // The file opened, judged and bootstrapped; tables read through cursors that
 // turn damage into one failure naming the table and the page.
-#include "Database.h"
+#include "ods/Database.h"
 
 #include <memory>
 
-#include "Blob.h"
-#include "Catalog.h"
-#include "Header.h"
-#include "PageFile.h"
-#include "Scan.h"
-#include "Values.h"
-#include "Version.h"
+#include "ods/Blob.h"
+#include "ods/Catalog.h"
+#include "ods/Header.h"
+#include "ods/PageFile.h"
+#include "ods/Scan.h"
+#include "ods/Values.h"
+#include "ods/Version.h"
 
 namespace ods {
 

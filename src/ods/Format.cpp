@@ -1,8 +1,8 @@
 // Descriptor arrays of RDB$FORMATS, and the built-in format 0 of the system
 // relations at the offsets each engine generation laid them out.
-#include "Format.h"
+#include "ods/Format.h"
 
-#include "Bytes.h"
+#include "ods/Bytes.h"
 
 namespace ods {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Header.h"
+#include "ods/Header.h"
 
 namespace ods {
 

@@ -1,12 +1,12 @@
 // Identify the file from its header page, then accept it or say why not.
-#include "Header.h"
+#include "ods/Header.h"
 
 #include <string>
 #include <vector>
 
-#include "Bytes.h"
-#include "Database.h"
-#include "PageFile.h"
+#include "ods/Bytes.h"
+#include "ods/Database.h"
+#include "ods/PageFile.h"
 
 namespace ods {
 

@@ -1,5 +1,5 @@
 // The file opened read-only, its lock probed, pages read with pread and checked.
-#include "PageFile.h"
+#include "ods/PageFile.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Bytes.h"
-#include "Database.h"
+#include "ods/Bytes.h"
+#include "ods/Database.h"
 
 namespace ods {
 

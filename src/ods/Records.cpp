@@ -1,13 +1,13 @@
 // Pointer-page chains, data-page lines and record versions, each checked
 // against the page it came from before a byte of it is used.
-#include "Records.h"
+#include "ods/Records.h"
 
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "Bytes.h"
-#include "Sqz.h"
+#include "ods/Bytes.h"
+#include "ods/Sqz.h"
 
 namespace ods {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "Header.h"
-#include "PageFile.h"
+#include "ods/Header.h"
+#include "ods/PageFile.h"
 
 namespace ods {
 

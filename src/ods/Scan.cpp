@@ -1,10 +1,10 @@
 // A natural scan, as the engine's own: record number = (pointer-page sequence
 // x data pages per pointer page + slot) x records per data page + line.
-#include "Scan.h"
+#include "ods/Scan.h"
 
 #include <string>
 
-#include "Bytes.h"
+#include "ods/Bytes.h"
 
 namespace ods {
 

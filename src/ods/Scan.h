@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Records.h"
+#include "ods/Records.h"
 
 namespace ods {
 

@@ -1,6 +1,6 @@
 // Signed control bytes: c > 0 copies c literal bytes, c < 0 repeats the next
 // byte -c times, and 0 copies nothing (writers use it to fill a page).
-#include "Sqz.h"
+#include "ods/Sqz.h"
 
 namespace ods {
 

@@ -1,6 +1,6 @@
 // Stored values to the columns' current types, and the values of fields an
 // old record's format does not have.
-#include "Values.h"
+#include "ods/Values.h"
 
 #include <cfloat>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Bytes.h"
-#include "PageFile.h"
+#include "ods/Bytes.h"
+#include "ods/PageFile.h"
 
 namespace ods {
 

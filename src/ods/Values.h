@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Catalog.h"
+#include "ods/Catalog.h"
 
 namespace ods {
 

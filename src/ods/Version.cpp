@@ -1,10 +1,10 @@
 // Transaction states and the chase to the committed version.
-#include "Version.h"
+#include "ods/Version.h"
 
 #include <string>
 
-#include "Bytes.h"
-#include "Sqz.h"
+#include "ods/Bytes.h"
+#include "ods/Sqz.h"
 
 namespace ods {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Format.h"
-#include "Records.h"
+#include "ods/Format.h"
+#include "ods/Records.h"
 
 namespace ods {
 
