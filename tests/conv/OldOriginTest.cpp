@@ -140,10 +140,11 @@ TEST(OldOrigin, ADamagedTableFailsAloneAndTheOthersConvert) {
     const std::vector<std::string> got = Summary(r.outcome.out), want = Summary(clean.outcome.out);
     ASSERT_EQ(got.size(), want.size()) << r.outcome.out;
     for (size_t i = 1; i < got.size(); ++i) {
-        if (got[i].rfind("RelFormNutr ", 0) == 0)
+        if (got[i].rfind("RelFormNutr ", 0) == 0) {
             EXPECT_NE(got[i].find("falha na tabela"), std::string::npos) << got[i];
-        else if (got[i].rfind("Total", 0) != 0)
+        } else if (got[i].rfind("Total", 0) != 0) {
             EXPECT_EQ(got[i], want[i]);
+        }
     }
     EXPECT_EQ(Rows(dir.File("de-antiga.fdb"), "RelFormProd"), Rows(dir.File("de-atual.fdb"), "RelFormProd"));
 }
