@@ -20,7 +20,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(conv_readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # Every program the build makes goes in with its link and its manual page; a
-# page is installed only beside its program (a page for nothing is an error).
+# page is installed only beside its program (Debian's checker reports a page
+# that documents nothing).
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
 foreach(program ConvCalvorinde LerBanco)
   if(NOT TARGET ${program})

@@ -1,7 +1,7 @@
-// The program's entry: the engine's lock folder and the display settled before
-// anything loads, folders, the application object with its Portuguese texts
-// and icon, the data module, the main window, and the message loop until the
-// window closes.
+// The program's entry: with "-sair" Qt's notices kept off standard error, the
+// engine's lock folder and the display settled before anything loads, folders,
+// the application object with its Portuguese texts and icon, the data module,
+// the main window, and the message loop until the window closes.
 #include <QApplication>
 
 #include <csignal>
