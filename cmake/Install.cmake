@@ -1,12 +1,13 @@
 # What `cmake --install` lays out, from any prefix, and the Debian package made
 # from it by `cpack -G DEB`:
-#   <prefix>/lib/convcalvorinde/bin/ConvCalvorinde   the program
+#   <prefix>/lib/convcalvorinde/bin/<program>        the programs: ConvCalvorinde, and the support tool LerBanco
 #   <prefix>/lib/convcalvorinde/DB/*.fdb             structure database and sample origin
-#   <prefix>/lib/convcalvorinde/bin/LerBanco         the support tool that reads a database file's pages
-#   <prefix>/bin/ConvCalvorinde                      a link to the program, for PATH
-#   <prefix>/bin/LerBanco                            a link to the support tool
+#   <prefix>/bin/<program>                           a link to each program, for PATH
+#   <prefix>/share/man/man1/<program>.1.gz           each program's manual page (Portuguese)
 #   <prefix>/share/applications/convcalvorinde.desktop
 #   <prefix>/share/icons/hicolor/{scalable,<n>x<n>}/apps/convcalvorinde.{svg,png}
+#   <prefix>/share/doc/convcalvorinde/{copyright,changelog.gz}
+#   <prefix>/share/lintian/overrides/convcalvorinde
 # The program finds the structure database at its own folder + "../DB/", the
 # same rule as in the build tree (build/bin, build/DB); the link is resolved
 # first, since the program reads its folder from /proc/self/exe.
@@ -18,16 +19,28 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(conv_readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
-install(TARGETS ConvCalvorinde LerBanco RUNTIME DESTINATION ${CONV_APP_DIR}/bin
-        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(FILES ${CONV_STRUCTURE_FDB} ${CONV_SAMPLE_FDB} DESTINATION ${CONV_APP_DIR}/DB PERMISSIONS ${conv_readable})
-
+# Each program goes in with its link on PATH and its manual page.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
 foreach(program ConvCalvorinde LerBanco)
+  install(TARGETS ${program} RUNTIME DESTINATION ${CONV_APP_DIR}/bin
+          PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # A stripped install (the package's) drops the compiler's notes too, as Debian's own packages do.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CONV_APP_DIR}/bin/${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
   set(conv_link ${CMAKE_BINARY_DIR}/install-link/${program})
   file(CREATE_LINK ../${CONV_APP_DIR}/bin/${program} ${conv_link} SYMBOLIC)
   install(FILES ${conv_link} DESTINATION bin)
+  install(FILES ${CONV_MAN_DIR}/${program}.1.gz DESTINATION share/man/man1 PERMISSIONS ${conv_readable})
 endforeach()
+install(FILES ${CONV_STRUCTURE_FDB} ${CONV_SAMPLE_FDB} DESTINATION ${CONV_APP_DIR}/DB PERMISSIONS ${conv_readable})
+install(FILES ${CONV_PACKAGING_DIR}/copyright ${CONV_CHANGELOG_GZ}
+        DESTINATION share/doc/convcalvorinde PERMISSIONS ${conv_readable})
+install(FILES ${CONV_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME convcalvorinde PERMISSIONS ${conv_readable})
 
 install(FILES ${CONV_DESKTOP_ENTRY} DESTINATION share/applications PERMISSIONS ${conv_readable})
 install(FILES ${CONV_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps PERMISSIONS ${conv_readable})
@@ -60,11 +73,21 @@ set(CPACK_PACKAGE_NAME convcalvorinde)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Equipe ConvCalvorinde <suporte@calvorinde.com.br>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Conversor de dados Ravelmont para Calvorinde")
-set(CPACK_PACKAGE_DESCRIPTION "Copia os dados de um banco de dados Ravelmont (Firebird) para um novo \
-banco de dados Calvorinde, com o motor Firebird embutido no processo.")
+# Debian shows the description as it is written: lines of at most 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Copia os dados de um banco de dados Ravelmont (Firebird) para um novo banco"
+  "de dados Calvorinde 1.3.5, com o motor Firebird embutido no processo: nenhum"
+  "servidor roda. Adapta as colunas que mudaram entre os dois produtos, registra"
+  "as linhas que o novo banco de dados recusa num script para corrigi-las, e"
+  "converte com a janela (em português) ou sem tela, por exemplo num cron."
+  "Traz o banco de dados de estrutura, uma origem de exemplo e as páginas de"
+  "manual.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The package carries stripped programs and no debug-symbols package.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE OFF)
 # The libraries the program links come from dpkg-shlibdeps; the rest it loads
 # at run time: the engine plugin, Qt's platform plugins and its translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

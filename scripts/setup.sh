@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev xvfb xauth fonts-dejavu-core
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils
+  lintian man-db groff-base
 )
 
 missing=()

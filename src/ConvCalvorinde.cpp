@@ -1,7 +1,7 @@
-// The program's entry: the engine's lock folder and the display settled before
-// anything loads, folders, the application object with its Portuguese texts
-// and icon, the data module, the main window, and the message loop until the
-// window closes.
+// The program's entry: with "-sair" Qt's notices kept off standard error, the
+// engine's lock folder and the display settled before anything loads, folders,
+// the application object with its Portuguese texts and icon, the data module,
+// the main window, and the message loop until the window closes.
 #include <QApplication>
 
 #include <csignal>
@@ -19,6 +19,7 @@
 #include "lib/Dados.h"
 #include "lib/Dialogs.h"
 #include "lib/PortugueseTexts.h"
+#include "lib/QtNotices.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -26,18 +27,22 @@ int main(int argc, char* argv[]) {
     // full disk, not end the process in the middle of a conversion.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const bool unattended = base::AsksUnattended(params);
+    // Before anything of Qt runs: the folders' set-up already meets its notices.
+    if (unattended) QtNotices::KeepOffStdErr();
+
     // Before the engine loads: it reads FIREBIRD_LOCK once, on first use.
     const base::LockFolderChoice lock = base::UseOwnLockFolder();
     if (lock.folder.empty())
         std::fprintf(stderr, "ConvCalvorinde: sem pasta própria para as travas do Firebird (%s)\n",
                      lock.problem.c_str());
 
-    const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
     const base::EnvReader env = [](const char* name) {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
-    switch (base::ChooseDisplay(env, base::AsksUnattended(params))) {
+    switch (base::ChooseDisplay(env, unattended)) {
     case base::DisplayChoice::AsItIs:
         break;
     case base::DisplayChoice::Offscreen:

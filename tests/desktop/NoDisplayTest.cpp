@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "Account.h"
 
@@ -46,6 +47,42 @@ TEST(NoDisplay, TheUsersOwnPlatformChoiceIsHonoured) {
     EXPECT_EQ(o.code, 2) << o.out << o.err;
     EXPECT_NE(o.err.find("Executar automaticamente"), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("precisa de uma tela"), std::string::npos) << o.err;
+}
+
+// A scheduled job's standard error: the program's own lines and nothing of
+// Qt's, with no XDG_RUNTIME_DIR (Qt's notice about it came here once).
+TEST(NoDisplay, AnUnattendedRunWritesOnlyItsOwnLinesOnStandardError) {
+    OpenDir dir;
+    const std::string home = dir.File("casa");
+    const std::string origin = dir.Copy(CONV_SAMPLE_FDB, "origem.fdb");
+    const std::string temp = home + "/Documents/Calvorinde/temp/";
+    const struct {
+        const char* name;
+        std::string origin;
+        int code;
+        std::string err;  // without the progress lines
+    } cases[] = {
+        {"the sample, with its refused contact", origin, 2,
+         "Ocorreram erros durante a conversão. \n"
+         "Envie o relatório de erros para o suporte: suporte@calvorinde.com.br .\n"
+         "Arquivo: " + temp + "ConvCalvorinde.log\n"
+         "Linhas rejeitadas: " + temp + "ConvCalvorinde_rejeitados.sql\n"},
+        {"an origin refused before the run", dir.File("nada.fdb"), 2,
+         "O banco de dados de origem \"" + dir.File("nada.fdb") + "\" não pode ser aberto: o arquivo não existe.\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string destination = dir.File("destino" + std::to_string(++n) + ".rv10db");
+        const Outcome o = RunProgram(Session(testdb::BuiltProgram(), {"", home, {c.origin, destination, "-auto", "-sair"}, {}}));
+        ASSERT_TRUE(o.finished) << o.err;
+        EXPECT_EQ(o.code, c.code) << o.out << o.err;
+        std::istringstream lines(o.err);
+        std::string rest;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Progresso: ", 0) != 0) rest += line + "\n";
+        EXPECT_EQ(rest, c.err);
+    }
 }
 
 }  // namespace
