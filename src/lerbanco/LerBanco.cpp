@@ -26,7 +26,7 @@ const char kUsageText[] =
     "  LerBanco ARQUIVO          cada tabela do usuário com suas linhas, uma por linha:\n"
     "                            NOME<TAB>linhas, em ordem de nome\n"
     "  LerBanco ARQUIVO TABELA   a tabela em CSV (RFC 4180, UTF-8, linhas terminadas em CR LF)\n"
-    "  LerBanco -? | --help      este texto\n"
+    "  LerBanco -?               este texto (também --help ou -h)\n"
     "\n"
     "O nome da tabela vale como no SQL: sem aspas, em maiúsculas (clientes é CLIENTES);\n"
     "entre aspas duplas, exato ('\"Clientes\"'; aspas dobradas dentro valem uma).\n"
