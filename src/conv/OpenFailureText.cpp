@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "conv/ServerText.h"
+#include "dbx/DatabaseName.h"
 #include "dbx/Login.h"
 #include "dbx/TPageOrigin.h"
 
@@ -35,6 +37,13 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
             return QString::fromUtf8("o banco de dados está aberto por outro programa. Feche o outro programa e tente "
                                      "novamente");
         case P::Refused: return QString::fromStdString(check.Reason);
+        case P::LoginRefused:
+        case P::ServerUnreachable:
+        case P::ServerUnknown:
+        case P::ServerTooOld:
+            // A local path holding ":" is sent to a server by the client library.
+            return QString::fromUtf8("o Firebird lê um nome com \":\" como o de um banco de dados num servidor: "
+                                     "tire o \":\" do nome da pasta ou do arquivo");
         case P::Other: break;
     }
     // The engine's own words, on one line, without its SQL code.
@@ -50,17 +59,25 @@ QString OpenFailureText(const dbx::TOpenCheck& check) {
 QString CheckDatabaseFile(const QString& role, const QString& file, bool headerOnly) {
     if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o banco de dados %1.").arg(role);
     const std::string name = QFile::encodeName(file).toStdString();
+    if (headerOnly && dbx::IsRemoteDatabase(name)) return RemoteStructureWarning(file);
     // A file an older engine wrote is read from its pages, by the reader alone.
     const dbx::TOpenCheck check = headerOnly                   ? dbx::CheckDatabaseHeader(name)
                                   : dbx::ReadFromPages(name) ? dbx::CheckPagesOpen(name)
                                                              : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());
-    if (check.Problem == dbx::TOpenProblem::None) return QString();
     // A file that is only copied needs to be read, not written.
     if (headerOnly && check.Problem == dbx::TOpenProblem::NoAccess)
         return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser lido: o usuário não tem permissão para lê-lo.")
             .arg(role, QDir::toNativeSeparators(file));
+    return DatabaseWarning(role, file, check);
+}
+
+QString DatabaseWarning(const QString& role, const QString& file, const dbx::TOpenCheck& check) {
+    if (check.Problem == dbx::TOpenProblem::None) return QString();
+    const QString motivo = check.Server.empty()
+                               ? OpenFailureText(check)
+                               : ServerFailureText(check, QFile::encodeName(file).toStdString());
     return QString::fromUtf8("O banco de dados %1 \"%2\" não pode ser aberto: %3.")
-        .arg(role, QDir::toNativeSeparators(file), OpenFailureText(check));
+        .arg(role, QDir::toNativeSeparators(file), motivo);
 }
 
 QString CheckDestinationFolder(const QString& file) {

@@ -17,6 +17,10 @@ QString OpenFailureText(const dbx::TOpenCheck& check);
 // other conversion running at the same time.
 QString CheckDatabaseFile(const QString& role, const QString& file, bool headerOnly = false);
 
+// The warning for the database `file` that `check` found unusable (a file
+// here or a database on a server); empty when it opened.
+QString DatabaseWarning(const QString& role, const QString& file, const dbx::TOpenCheck& check);
+
 // An empty text when a new file can be created in the destination's folder;
 // otherwise the warning naming the folder and the reason.
 QString CheckDestinationFolder(const QString& file);

@@ -120,6 +120,10 @@ public:
 
     // Commands.
     bool Verificar();
+    // The origin, last of Verificar's checks: a file here as the others; on a
+    // server, opened there, with the login asked for when the server refuses
+    // it (never with "-sair"). False when refused or the login was cancelled.
+    bool VerificarOrigem();
     void btnConvClick();
     void btnPararClick();
 

@@ -1,9 +1,12 @@
 // The commands that start and stop a conversion.
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
 #include "conv/OpenFailureText.h"
+#include "conv/ServerText.h"
 #include "conv/UfrmMain.h"
+#include "dbx/DatabaseName.h"
 #include "lib/Dialogs.h"
 #include "lib/FilenameEdit.h"
 
@@ -12,6 +15,11 @@ const char* const kSupportAddress = "suporte@calvorinde.com.br";
 }
 
 bool TfrmMain::Verificar() {
+    // The structure is copied to the destination byte for byte: it is a file here.
+    if (dbx::IsRemoteDatabase(QFile::encodeName(edtDestino->FileName()).toStdString())) {
+        Dialogs::MessageDlgWarning(RemoteDestinationWarning(edtDestino->FileName()));
+        return false;
+    }
     // A link counts by its target; a folder of that name is no file.
     const QFileInfo destino(edtDestino->FileName());
     if (destino.exists() && !destino.isDir()) {
@@ -24,7 +32,6 @@ bool TfrmMain::Verificar() {
     const std::function<QString()> checks[] = {
         [this] { return CheckDestinationFolder(edtDestino->FileName()); },
         [this] { return CheckDatabaseFile(QString::fromUtf8("de estrutura"), edtEstr->FileName(), true); },
-        [this] { return CheckDatabaseFile(QString::fromUtf8("de origem"), edtOrigem->FileName()); },
     };
     for (const auto& check : checks) {
         const QString aviso = check();
@@ -33,7 +40,7 @@ bool TfrmMain::Verificar() {
             return false;
         }
     }
-    return true;
+    return VerificarOrigem();
 }
 
 void TfrmMain::btnConvClick() {

@@ -57,10 +57,22 @@ std::string EngineMessage(Firebird::IStatus* status, int& sqlCode) {
     return text;
 }
 
+bool ConnectionLost(const ISC_STATUS* v) {
+    static const ISC_STATUS kLost[] = {isc_network_error,      isc_net_read_err,  isc_net_write_err,
+                                       isc_lost_db_connection, isc_att_shutdown,  isc_net_server_shutdown,
+                                       isc_shutdown};
+    while (v && *v != isc_arg_end) {
+        if (v[0] == isc_arg_gds && std::find(std::begin(kLost), std::end(kLost), v[1]) != std::end(kLost))
+            return true;
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 void RaiseEngine(const Firebird::FbException& e) {
     int code = 0;
     std::string msg = EngineMessage(e.getStatus(), code);
-    throw TDBXError(msg, code);
+    throw TDBXError(msg, code, ConnectionLost(e.getStatus()->getErrors()));
 }
 
 TransactionHandle StartTransaction(Firebird::IAttachment* att) {

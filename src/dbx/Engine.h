@@ -26,6 +26,8 @@ public:
 // and the SQL code.
 [[noreturn]] void RaiseEngine(const Firebird::FbException& e);
 std::string EngineMessage(Firebird::IStatus* status, int& sqlCode);
+// Whether a status tells of a link to a server that broke or a database shut down.
+bool ConnectionLost(const intptr_t* errors);
 
 // Runs f, turning an engine failure into TDBXError.
 template <class F>

@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "dbx/DatabaseName.h"
 #include "dbx/Handles.h"
 
 namespace dbx {
@@ -22,6 +24,7 @@ struct StatusCodes {
     std::vector<ISC_STATUS> codes;
     long systemError = 0;
     std::vector<long> odsNumbers;
+    std::vector<std::string> systemTexts;  // a server's system errors reach the client as text
 };
 
 StatusCodes Read(const ISC_STATUS* v) {
@@ -38,6 +41,8 @@ StatusCodes Read(const ISC_STATUS* v) {
             afterOds = value == isc_wrong_ods;
         } else if (kind == isc_arg_unix) {
             r.systemError = static_cast<long>(value);
+        } else if (kind == isc_arg_interpreted) {
+            r.systemTexts.emplace_back(reinterpret_cast<const char*>(value));
         } else if (kind == isc_arg_number && afterOds) {
             r.odsNumbers.push_back(static_cast<long>(value));
         }
@@ -52,12 +57,36 @@ bool Has(const StatusCodes& s, ISC_STATUS code) {
     return false;
 }
 
-TOpenCheck Classify(Firebird::IStatus* status) {
+// The server's system error, sent over the wire as the text its C library
+// gives: the one way to tell a missing file from one it may not open.
+long ServerSystemError(const StatusCodes& s) {
+    for (const std::string& text : s.systemTexts) {
+        for (int e : {ENOENT, ENOTDIR, EACCES, EPERM, EROFS})
+            if (text == std::strerror(e)) return e;
+        if (text == "No such file or directory") return ENOENT;
+        if (text == "Permission denied") return EACCES;
+    }
+    return 0;
+}
+
+TOpenCheck Classify(Firebird::IStatus* status, const TDatabaseName& name) {
     TOpenCheck r;
     int sqlCode = 0;
     r.EngineMessage = EngineMessage(status, sqlCode);
-    const StatusCodes s = Read(status->getErrors());
-    if (Has(s, isc_wrong_ods)) {
+    r.Server = ServerOf(name);
+    StatusCodes s = Read(status->getErrors());
+    if (name.Remote && s.systemError == 0) s.systemError = ServerSystemError(s);
+    if (Has(s, isc_login)) {
+        r.Problem = TOpenProblem::LoginRefused;
+    } else if (Has(s, isc_net_lookup_err)) {
+        r.Problem = TOpenProblem::ServerUnknown;
+    } else if (Has(s, isc_network_error) || Has(s, isc_net_connect_err) || Has(s, isc_net_connect_listen_err) ||
+               Has(s, isc_net_read_err) || Has(s, isc_net_write_err)) {
+        r.Problem = TOpenProblem::ServerUnreachable;
+    } else if (Has(s, isc_connect_reject) || Has(s, isc_wirecrypt_incompatible)) {
+        // No protocol (or wire encryption) both sides speak: a server older than this client.
+        r.Problem = TOpenProblem::ServerTooOld;
+    } else if (Has(s, isc_wrong_ods)) {
         // "found <major>.<minor>, support <major>.<minor>"
         r.FoundStructure = s.odsNumbers.size() >= 1 ? static_cast<int>(s.odsNumbers[0]) : 0;
         const int supported = s.odsNumbers.size() >= 3 ? static_cast<int>(s.odsNumbers[2]) : 12;
@@ -67,7 +96,7 @@ TOpenCheck Classify(Firebird::IStatus* status) {
         r.Problem = TOpenProblem::InUse;
     } else if (s.systemError == ENOENT || s.systemError == ENOTDIR) {
         r.Problem = TOpenProblem::Missing;
-    } else if (Has(s, isc_no_priv) ||
+    } else if (Has(s, isc_no_priv) || Has(s, isc_conf_access_denied) ||
                (Has(s, isc_io_error) && (s.systemError == EACCES || s.systemError == EPERM || s.systemError == EROFS))) {
         // The file's own permissions; the engine's folders (its locks) are the engine's, told as they are.
         r.Problem = TOpenProblem::NoAccess;
@@ -89,6 +118,7 @@ TOpenCheck CheckDatabaseOpens(const std::string& file, const std::string& user, 
         r.Problem = TOpenProblem::Missing;
         return r;
     }
+    const TDatabaseName name = ParseDatabaseName(file);
     try {
         Status st;
         Owned<Firebird::IXpbBuilder> dpb(Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
@@ -98,7 +128,7 @@ TOpenCheck CheckDatabaseOpens(const std::string& file, const std::string& user, 
             Fb::Provider()->attachDatabase(&st, file.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
         Detach(att);
     } catch (const Firebird::FbException& e) {
-        return Classify(e.getStatus());
+        return Classify(e.getStatus(), name);
     }
     return r;
 }

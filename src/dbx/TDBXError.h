@@ -7,12 +7,17 @@ namespace dbx {
 // text and always holds a line "SQL error code = N" with the engine's SQL code.
 class TDBXError : public Exception {
 public:
-    TDBXError(std::string message, int sqlCode) : Exception(std::move(message)), FSQLCode(sqlCode) {}
+    TDBXError(std::string message, int sqlCode, bool connectionLost = false)
+        : Exception(std::move(message)), FSQLCode(sqlCode), FConnectionLost(connectionLost) {}
     const char* ClassName() const override { return "TDBXError"; }
     int SQLCode() const { return FSQLCode; }
+    // The link to a server broke (or the server shut the database): the
+    // attachment is dead, and closing it can only fail again.
+    bool ConnectionLost() const { return FConnectionLost; }
 
 private:
     int FSQLCode;
+    bool FConnectionLost;
 };
 
 // One buffered row that the engine refused while the buffer was applied.

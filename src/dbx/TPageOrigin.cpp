@@ -6,6 +6,7 @@
 
 #include "base/Misc.h"
 #include "base/Text.h"
+#include "dbx/DatabaseName.h"
 #include "dbx/TDBXError.h"
 #include "ods/Database.h"
 
@@ -85,6 +86,8 @@ TDataSet& TPageOrigin::OpenQuery(const std::string& sql) {
 void TPageOrigin::CloseQuery() { FRows.Close(); }
 
 bool ReadFromPages(const std::string& file) {
+    // A database on a server is read by that server's engine, never from here.
+    if (IsRemoteDatabase(file)) return false;
     std::ifstream in(file, std::ios::binary);
     unsigned char h[20] = {};
     if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 1) return false;

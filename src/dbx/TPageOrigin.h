@@ -42,8 +42,8 @@ private:
     std::map<std::string, int64_t> FCounts;  // the file does not change: each table is counted once
 };
 
-// Whether a file is one this origin reads: a local file whose header says an
-// on-disk structure older than the engine's own (10 or 11).
+// Whether a file is one this origin reads: a local file (never a server's)
+// whose header says an on-disk structure older than the engine's own (10 or 11).
 bool ReadFromPages(const std::string& file);
 
 // Opens such a file with the reader and closes it at once: whether it can be

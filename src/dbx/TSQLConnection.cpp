@@ -74,7 +74,12 @@ void TSQLConnection::Close() {
     FActive = nullptr;
     // A detach that fails still lets the handle go: the connection is closed either way.
     AttachmentHandle att = std::move(FAtt->att);
-    Guarded([&] { Detach(att); });
+    try {
+        Guarded([&] { Detach(att); });
+    } catch (const TDBXError& E) {
+        // A link already broken was told where it broke; detaching it can only fail again.
+        if (!E.ConnectionLost()) throw;
+    }
 }
 
 AttachmentImpl& TSQLConnection::Attachment() {

@@ -47,7 +47,9 @@ public:
     bool Connected() const;
     // Connects if not connected (BeforeConnect first). Fails with TDBXError.
     void Open();
-    // Disconnects; rolls back a transaction still open. Closing a closed connection does nothing.
+    // Disconnects; rolls back a transaction still open. Closing a closed
+    // connection does nothing; closing one whose link to its server broke
+    // does not fail again.
     void Close();
 
     // One-off statement without parameters, in the open transaction or in one
