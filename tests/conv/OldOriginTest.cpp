@@ -10,6 +10,7 @@
 
 #include "Isql.h"
 #include "Program.h"
+#include "RunCompare.h"
 #include "Shell.h"
 #include "TempDir.h"
 #include "ods/Database.h"
@@ -18,9 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTables[] = {"Emp",  "Cli",        "Forn", "GrpNutr",    "GrpProd",     "Usr",
-                               "CliCont", "Prod",    "Nutr", "IcpGrpProd", "Form",        "RelCliProd",
-                               "RelProdNutr", "RelFormNutr", "RelFormProd", "RelCliProdNutr", "RelFormProdNutr"};
+using testdb::kPlanTables;
+using testdb::RefusedRowsBody;
+using testdb::SortedRows;
+using testdb::SummaryLines;
 
 std::string Gunzip(const testdb::TempDir& dir, const std::string& name) {
     const std::string out = dir.File(name + ".fdb");
@@ -47,39 +49,6 @@ Conversion Convert(const testdb::TempDir& dir, const std::string& origin, const 
     return r;
 }
 
-// The lines from "Resumo" on.
-std::vector<std::string> Summary(const std::string& out) {
-    const std::vector<std::string> lines = testdb::Lines(out);
-    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Resumo", 0) == 0; });
-    return {at, lines.end()};
-}
-
-// A table's rows as the engine's tool lists them, as a sorted set of records:
-// the order of equal keys is no part of what the destination holds.
-std::vector<std::string> Rows(const std::string& file, const std::string& table) {
-    const std::string listed = testdb::IsqlList(file, "SELECT * FROM " + table + ";");
-    std::vector<std::string> records;
-    std::string current;
-    for (const std::string& line : testdb::Lines(listed)) {
-        if (line.empty()) {
-            if (!current.empty()) records.push_back(current);
-            current.clear();
-        } else {
-            current += line + "\n";
-        }
-    }
-    if (!current.empty()) records.push_back(current);
-    std::sort(records.begin(), records.end());
-    return records;
-}
-
-// The refused-rows file without its header, which names the run's files and time.
-std::string RefusedRows(const std::string& home) {
-    const std::string bytes = testdb::ReadBytes(home + "/Documents/Calvorinde/temp/ConvCalvorinde_rejeitados.sql");
-    const size_t at = bytes.find("\r\n-- Recusada");
-    return at == std::string::npos ? bytes : bytes.substr(at);
-}
-
 TEST(OldOrigin, ConvertsAsTheSameDataInTheEnginesOwnStructure) {
     testdb::TempDir dir;
     const std::string old = Gunzip(dir, "exemplo");
@@ -95,13 +64,14 @@ TEST(OldOrigin, ConvertsAsTheSameDataInTheEnginesOwnStructure) {
               std::string::npos)
         << b.outcome.out;
     EXPECT_EQ(a.outcome.out.find("Origem gravada"), std::string::npos) << "a file of this engine goes through it";
-    const std::vector<std::string> summary = Summary(b.outcome.out);
+    const std::vector<std::string> summary = SummaryLines(b.outcome.out);
     ASSERT_GT(summary.size(), 10u) << b.outcome.out;
-    EXPECT_EQ(summary, Summary(a.outcome.out));
-    for (const char* t : kTables) EXPECT_EQ(Rows(dir.File("de-antiga.fdb"), t), Rows(dir.File("de-atual.fdb"), t)) << t;
-    const std::string refused = RefusedRows(b.home);
+    EXPECT_EQ(summary, SummaryLines(a.outcome.out));
+    for (const char* t : kPlanTables)
+        EXPECT_EQ(SortedRows(dir.File("de-antiga.fdb"), t), SortedRows(dir.File("de-atual.fdb"), t)) << t;
+    const std::string refused = RefusedRowsBody(b.home);
     EXPECT_NE(refused.find("INSERT INTO"), std::string::npos) << "the sample's orphan contact is refused";
-    EXPECT_EQ(refused, RefusedRows(a.home));
+    EXPECT_EQ(refused, RefusedRowsBody(a.home));
     EXPECT_TRUE(testdb::ReadBytes(old) == pristine) << "the origin is never written";
 }
 
@@ -137,7 +107,7 @@ TEST(OldOrigin, ADamagedTableFailsAloneAndTheOthersConvert) {
     EXPECT_EQ(r.outcome.code, 2) << r.outcome.err;
     EXPECT_NE(r.outcome.out.find("RELFORMNUTR"), std::string::npos) << r.outcome.out;
     EXPECT_NE(r.outcome.out.find(std::to_string(page)), std::string::npos) << "the error names the page";
-    const std::vector<std::string> got = Summary(r.outcome.out), want = Summary(clean.outcome.out);
+    const std::vector<std::string> got = SummaryLines(r.outcome.out), want = SummaryLines(clean.outcome.out);
     ASSERT_EQ(got.size(), want.size()) << r.outcome.out;
     for (size_t i = 1; i < got.size(); ++i) {
         if (got[i].rfind("RelFormNutr ", 0) == 0) {
@@ -146,7 +116,8 @@ TEST(OldOrigin, ADamagedTableFailsAloneAndTheOthersConvert) {
             EXPECT_EQ(got[i], want[i]);
         }
     }
-    EXPECT_EQ(Rows(dir.File("de-antiga.fdb"), "RelFormProd"), Rows(dir.File("de-atual.fdb"), "RelFormProd"));
+    EXPECT_EQ(SortedRows(dir.File("de-antiga.fdb"), "RelFormProd"),
+              SortedRows(dir.File("de-atual.fdb"), "RelFormProd"));
 }
 
 // Files the program will not read are refused before anything is made, each

@@ -26,7 +26,7 @@ std::string Upper(std::string s) {
 
 Outcome RunUnattended(ProgramRun run) {
     run.args.insert(run.args.end(), {"-auto", "-sair"});
-    run.env["ISC_PASSWORD"] = kPassword;
+    run.env.emplace("ISC_PASSWORD", kPassword);
     return testdb::RunProgram(run);
 }
 

@@ -19,7 +19,8 @@ extern const char* const kPassword;
 using testdb::LogFileName;
 using testdb::Outcome;
 using testdb::ProgramRun;
-// The program with "-auto -sair" after `run.args`, under the suite's password.
+// The program with "-auto -sair" after `run.args`, under the suite's password
+// unless `run.env` names another.
 Outcome RunUnattended(ProgramRun run);
 
 struct Accounting {

@@ -13,7 +13,7 @@ std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); 
 
 Outcome RunCase(const ProgramCase& c) {
     testdb::TempDir dir;
-    CaseFiles files{dir, dir.File("origem.fdb"), dir.File("destino.rv10db"), "", dir.File("home"), 0, {}};
+    CaseFiles files{dir, dir.File("origem.fdb"), dir.File("destino.rv10db"), "", dir.File("home"), 0, {}, {}};
     c.prepare(files);
     // A case may put HOME where no folder can be made.
     std::error_code ec;
@@ -47,6 +47,7 @@ Outcome RunCase(const ProgramCase& c) {
     run.args.insert(run.args.end(), files.options.begin(), files.options.end());
     run.home = files.home;
     run.fileLimit = files.fileLimit;
+    run.env = files.env;
     const Outcome o = RunUnattended(run);
     holder.reset();
 

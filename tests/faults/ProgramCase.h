@@ -3,6 +3,7 @@
 // its files, the runner takes the origin's picture, runs the program and
 // checks the log, the exit code, the origin and the destination.
 #include <functional>
+#include <map>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct CaseFiles {
     std::string home;        // the program's HOME
     long long fileLimit = 0;
     std::vector<std::string> options;  // after origin and destination
+    std::map<std::string, std::string> env;  // the program's environment, added last
 };
 
 // What a case's own check gets to see.
