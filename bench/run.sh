@@ -13,10 +13,12 @@
 # Each is run RUNS times (default 3), interleaved; the figures printed are medians,
 # followed by the rows per second across scales and the memory from the smallest
 # scale to the largest.
-#   bench/run.sh            SCALES="0.1 1" RUNS=3 bench/run.sh
+#   bench/run.sh            SCALES="0.1 1" RUNS=3 bench/run.sh      MODE=server bench/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# MODE=server: the origin read from a server against the same file here (bench/server_origin.sh).
+if [ "${MODE:-}" = server ]; then exec bench/server_origin.sh; fi
 scales=${SCALES:-0.1 1 3}
 runs=${RUNS:-3}
 work=$root/build/bench
