@@ -50,6 +50,12 @@ QString RemoteStructureWarning(const QString& file) {
         .arg(file);
 }
 
+QString ConnectionLostText(const std::string& server) {
+    return QString::fromUtf8("A conexão com o servidor %1 foi perdida: o servidor parou, ou a rede entre os dois "
+                             "computadores caiu.")
+        .arg(QString::fromStdString(server));
+}
+
 QString LoginHintUnattended() {
     return QString::fromUtf8(" Sem a janela, informe o usuário e a senha do servidor nas variáveis de ambiente "
                              "ISC_USER e ISC_PASSWORD.");

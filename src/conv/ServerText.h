@@ -17,5 +17,9 @@ QString ServerFailureText(const dbx::TOpenCheck& check, const std::string& datab
 QString RemoteDestinationWarning(const QString& file);
 QString RemoteStructureWarning(const QString& file);
 
+// Said before the engine's text of a failure when the link to the origin's
+// server broke (in the middle of a table, say).
+QString ConnectionLostText(const std::string& server);
+
 // Added to the warning of a refused login when no window can ask for it.
 QString LoginHintUnattended();

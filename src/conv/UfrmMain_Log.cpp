@@ -1,5 +1,6 @@
 // The conversion log: its lines, the error and warning counters, and the log file.
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -8,7 +9,9 @@
 #include <QTextDocument>
 
 #include "conv/LogFile.h"
+#include "conv/ServerText.h"
 #include "conv/UfrmMain.h"
+#include "dbx/DatabaseName.h"
 #include "dbx/TDBXError.h"
 #include "lib/Dados.h"
 
@@ -16,6 +19,16 @@ namespace {
 
 QString FailureLine(const Exception& E, const QString& Obs) {
     return QString::fromUtf8(E.ClassName()) + ": \"" + QString::fromUtf8(E.Message()) + "\" " + Obs;
+}
+
+// A link to the origin's server that broke is said in words, naming the
+// server, before the engine's own text; the line keeps its class and form.
+QString FailureLine(const Exception& E, const QString& Obs, const QString& origem) {
+    const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
+    const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem).toStdString());
+    if (!engine || !engine->ConnectionLost() || !name.Remote) return FailureLine(E, Obs);
+    return QString::fromUtf8(E.ClassName()) + ": \"" + ConnectionLostText(dbx::ServerOf(name)) + "\n" +
+           QString::fromUtf8(E.Message()) + "\" " + Obs;
 }
 
 // Counters have no upper bound: past the largest value they wrap, they never trap.
@@ -58,12 +71,12 @@ void TfrmMain::SetAviso(int32_t Value) {
 }
 
 void TfrmMain::MsgErro(const Exception& E, const QString& Obs) {
-    AddLine(FailureLine(E, Obs));
+    AddLine(FailureLine(E, Obs, edtOrigem->FileName()));
     SetErro(Plus1(fErro));
 }
 
 void TfrmMain::MsgAviso(const Exception& E, const QString& obs) {
-    AddLine(FailureLine(E, obs));
+    AddLine(FailureLine(E, obs, edtOrigem->FileName()));
     SetAviso(Plus1(fAviso));
 }
 

@@ -13,8 +13,11 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "ConvFixture.h"
 #include "FbServer.h"
@@ -95,6 +98,51 @@ TEST_F(ServerOrigin, ConvertsAsTheSameFileConvertedHere) {
     ExpectNoPassword(b.err, "standard error");
     ExpectNoPasswordUnder(there.home);
     ExpectNoPassword(ReadBytes(dir.File("do-servidor.rv10db")), "the destination");
+}
+
+// The server killed in the middle of the last table: that table fails, once,
+// with the server named; the summary shows how far it got; every other table
+// is whole, and closing the dead connection at the end fails nothing more.
+TEST_F(ServerOrigin, ALinkLostInTheMiddleOfATableFailsThatTableAlone) {
+    testdb::TempDir dir;
+    const std::string local = dir.File("gerada.fdb");
+    int status = -1;
+    testdb::Run(ShellQuote(CONV_GENERATE_ORIGIN) + " 0.1 " + ShellQuote(local) + " >/dev/null", &status);
+    ASSERT_EQ(status, 0) << "generate_origin.sh";
+    const std::string onServer = server->DataFile("gerada.fdb");
+    fs::copy_file(local, onServer);
+    const Counts originRows = RowCounts(local);
+
+    ProgramRun run;
+    run.args = {server->Name(onServer), dir.File("destino.rv10db"), "-auto", "-sair"};
+    run.home = dir.File("home");
+    run.env["ISC_PASSWORD"] = kPassword;
+    testdb::Started program(run);
+    const char* const lastTable = "Nutrientes do Alimento na Solução";
+    ASSERT_TRUE(program.WaitForOutput(lastTable)) << "the run reached its last table";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server->Kill();
+    const Outcome o = program.Wait();
+
+    ExpectEndedCleanly(o);
+    EXPECT_EQ(o.code, 2) << o.err;
+    const ParsedLog log = ParseLog(Lines(o.out));
+    const std::string lost = "A conexão com o servidor 127.0.0.1/" + std::to_string(server->Port()) + " foi perdida";
+    EXPECT_EQ(log.Count("TDBXError", lost), 1) << o.out;
+    const Section* last = log.Find(std::string("5.1: ") + lastTable);
+    ASSERT_NE(last, nullptr) << o.out;
+    EXPECT_TRUE(std::any_of(last->failures.begin(), last->failures.end(),
+                            [&](const Failure& f) { return f.message.find(lost) != std::string::npos; }))
+        << "the failure is the last table's";
+    EXPECT_TRUE(log.ended);
+    const SummaryLine& line = log.summary.at("RelFormProdNutr");
+    if (line.numbers) {
+        EXPECT_LT(line.destination, line.origin) << "cut off in the middle";
+    } else {
+        EXPECT_NE(line.words.find("falha na tabela"), std::string::npos) << line.words;
+    }
+    ExpectValid(dir.File("destino.rv10db"), false);
+    ExpectRowsAccounted(log, originRows, RowCounts(dir.File("destino.rv10db")));
 }
 
 // Refused before the run: nothing started, one warning on standard error.

@@ -143,6 +143,11 @@ void FbServer::Stop() {
     FPid = -1;
 }
 
+void FbServer::Kill() {
+    const pid_t server = static_cast<pid_t>(std::atol(ReadBytes(FDir.File("server.pid")).c_str()));
+    if (FPid > 0 && server > 0) ::kill(server, SIGKILL);
+}
+
 std::string FbServer::DataFile(const std::string& name) const { return FDir.File("data/" + name); }
 
 std::string FbServer::Name(const std::string& file) const {

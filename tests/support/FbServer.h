@@ -28,6 +28,8 @@ public:
     std::string Name(const std::string& file) const;
     // Stops the server now (its folder stays until the object goes).
     void Stop();
+    // Kills the server process at once, as a crash or a cut cable ends the link.
+    void Kill();
     bool Running() const { return FPid > 0; }
 
 private:
