@@ -25,7 +25,8 @@ bool TfrmMain::VerificarOrigem() {
     // settings, in memory, for this run only.
     TStringList& acesso = dtmConv->sqlConnOrigem.Params;
     for (;;) {
-        const dbx::TOpenCheck check = dbx::CheckDatabaseOpens(nome, acesso.Values("User_Name"), acesso.Values("Password"));
+        const dbx::TOpenCheck check =
+            dbx::CheckDatabaseOpens(nome, acesso.Values("User_Name"), acesso.Values("Password"));
         if (check.Problem == dbx::TOpenProblem::None) return true;
         const QString aviso = DatabaseWarning(papel, origem, check);
         if (check.Problem != dbx::TOpenProblem::LoginRefused) {
@@ -38,9 +39,8 @@ bool TfrmMain::VerificarOrigem() {
         }
         QString usuario = QString::fromStdString(acesso.Values("User_Name")), senha;
         // Cancel ends the start: nothing was made, the window stays ready.
-        if (!LoginDialog::Ask(this, aviso + QString::fromUtf8("\n\nInforme o usuário e a senha do Firebird nesse servidor."),
-                              usuario, senha))
-            return false;
+        const QString pedido = aviso + QString::fromUtf8("\n\nInforme o usuário e a senha do Firebird nesse servidor.");
+        if (!LoginDialog::Ask(this, pedido, usuario, senha)) return false;
         acesso.SetValues("User_Name", usuario.toStdString());
         acesso.SetValues("Password", senha.toStdString());
     }

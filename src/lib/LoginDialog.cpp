@@ -29,9 +29,10 @@ bool Ask(QWidget* parent, const QString& why, QString& user, QString& password) 
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     // No user, no login: OK waits for one.
-    QObject::connect(usuario, &QLineEdit::textChanged, botoes->button(QDialogButtonBox::Ok),
-                     [usuario, botoes] { botoes->button(QDialogButtonBox::Ok)->setEnabled(!usuario->text().trimmed().isEmpty()); });
-    botoes->button(QDialogButtonBox::Ok)->setEnabled(!user.trimmed().isEmpty());
+    QPushButton* ok = botoes->button(QDialogButtonBox::Ok);
+    QObject::connect(usuario, &QLineEdit::textChanged, ok,
+                     [usuario, ok] { ok->setEnabled(!usuario->text().trimmed().isEmpty()); });
+    ok->setEnabled(!user.trimmed().isEmpty());
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(texto);
     layout->addLayout(campos);

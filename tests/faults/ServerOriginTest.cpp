@@ -19,6 +19,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "ConvFixture.h"
 #include "FbServer.h"
 #include "ProgramCase.h"
@@ -86,7 +88,8 @@ TEST_F(ServerOrigin, ConvertsAsTheSameFileConvertedHere) {
     ASSERT_GT(summary.size(), 10u) << b.out;
     EXPECT_EQ(summary, testdb::SummaryLines(a.out));
     for (const char* t : testdb::kPlanTables)
-        EXPECT_EQ(testdb::SortedRows(dir.File("do-servidor.rv10db"), t), testdb::SortedRows(dir.File("daqui.rv10db"), t))
+        EXPECT_EQ(testdb::SortedRows(dir.File("do-servidor.rv10db"), t),
+                  testdb::SortedRows(dir.File("daqui.rv10db"), t))
             << t;
     const std::string refused = testdb::RefusedRowsBody(there.home);
     EXPECT_NE(refused.find("INSERT INTO"), std::string::npos);
@@ -145,6 +148,29 @@ TEST_F(ServerOrigin, ALinkLostInTheMiddleOfATableFailsThatTableAlone) {
     ExpectRowsAccounted(log, originRows, RowCounts(dir.File("destino.rv10db")));
 }
 
+// A server of another account, which may not open a file of root's: refused
+// as the server's want of permission, naming the server and the file.
+TEST(ServerOfAnotherAccount, AFileItMayNotOpenIsRefusedAsSuch) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root starts a server as another account";
+    FbServer other(kPassword, "nobody");
+    const std::string file = SampleOnServer(other, "fechado.fdb");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    testdb::TempDir dir;
+    ProgramRun run;
+    run.args = {other.Name(file), dir.File("destino.rv10db")};
+    run.home = dir.File("home");
+    const Outcome o = RunUnattended(run);
+
+    ExpectEndedCleanly(o);
+    EXPECT_EQ(o.code, 2) << o.err;
+    EXPECT_NE(o.err.find("não pode ser aberto: no servidor 127.0.0.1/" + std::to_string(other.Port()) +
+                         ", o serviço do Firebird não tem permissão para abrir o arquivo \"" + file + "\""),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.out.find("Iniciado em"), std::string::npos) << "nothing ran";
+    EXPECT_FALSE(Exists(dir.File("destino.rv10db")));
+}
+
 // Refused before the run: nothing started, one warning on standard error.
 void NothingRan(const CaseResult& r) {
     EXPECT_FALSE(r.log.started) << r.outcome.out;
@@ -183,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     f.origin = ServerRefusal::Server().Name(SampleOnServer(ServerRefusal::Server()));
                     f.env["ISC_PASSWORD"] = "Errada-Nao-Mostrar-42";
                 },
-                "recusou o usuário e a senha. Sem a janela, informe o usuário e a senha do servidor nas variáveis de "
-                "ambiente ISC_USER e ISC_PASSWORD.",
+                "recusou o usuário e a senha. Sem a janela, informe o usuário e a senha do servidor nas "
+                "variáveis de ambiente ISC_USER e ISC_PASSWORD.",
                 [](const CaseResult& r) {
                     EXPECT_NE(r.outcome.err.find("\"127.0.0.1/" + std::to_string(ServerRefusal::Server().Port())),
                               std::string::npos)
@@ -329,6 +355,26 @@ TEST_F(ServerWindow, CancelEndsTheStartWithNothingMade) {
     EXPECT_FALSE(w.Iniciado);
     EXPECT_TRUE(w.btnConv->isEnabled()) << "the window stays ready";
     EXPECT_TRUE(w.LogLines().filter("Iniciado em").isEmpty());
+}
+
+// The structure is copied byte for byte too: one on a server is refused
+// before the origin is looked at, and no login is asked for.
+TEST_F(ServerWindow, AStructureOnAServerIsRefused) {
+    const std::string destino = dir.File("convertido.rv10db");
+    TfrmMain& w = ServerWindowOn(destino);
+    const QString estrutura = QString::fromStdString(server->Name(server->DataFile("Calvorinde_Limpo.fdb")));
+    w.edtEstr->SetFileName(estrutura);
+    LoginAnswers answers({kPassword});
+    w.btnConvClick();
+
+    EXPECT_TRUE(answers.seen.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8("O banco de dados de estrutura \"%1\" deve ser um arquivo deste "
+                                               "computador, não de um servidor: ele é copiado byte a byte para o "
+                                               "destino.")
+                                 .arg(estrutura));
+    EXPECT_FALSE(Exists(destino));
+    EXPECT_TRUE(w.btnConv->isEnabled());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Program.h"
 #include "Shell.h"
 
 extern char** environ;
@@ -49,7 +50,8 @@ int FreePort() {
 // The script in a process group of its own, so that stopping the group
 // reaches the server the script becomes. Spawned, not forked: the test
 // process runs threads of its own (the embedded engine's).
-pid_t Spawn(const std::string& folder, const std::string& port, const std::string& password, const std::string& log) {
+pid_t Spawn(const std::string& folder, const std::string& port, const std::string& password, const std::string& log,
+            const std::string& user) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back(std::string("ISQL_FB=") + ISQL_FB);
@@ -58,9 +60,14 @@ pid_t Spawn(const std::string& folder, const std::string& port, const std::strin
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     // The script stops the server when this process is gone, a crash included.
-    std::string bash = "bash", script = FB_SERVER_SCRIPT, f = folder, p = port, w = password,
-                self = std::to_string(::getpid());
-    char* argv[] = {bash.data(), script.data(), f.data(), p.data(), w.data(), self.data(), nullptr};
+    std::vector<std::string> words;
+    if (!user.empty()) words = {SETPRIV, "--reuid=" + user, "--regid=nogroup", "--clear-groups", "--"};
+    for (std::string w : {std::string("/bin/bash"), std::string(FB_SERVER_SCRIPT), folder, port, password,
+                          std::to_string(::getpid())})
+        words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
 
     posix_spawnattr_t attr;
     posix_spawn_file_actions_t files;
@@ -72,10 +79,10 @@ pid_t Spawn(const std::string& folder, const std::string& port, const std::strin
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, "/bin/bash", &files, &attr, argv, envp.data());
+    const int rc = posix_spawn(&pid, argv[0], &files, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) throw std::runtime_error("cannot start " + script);
+    if (rc != 0) throw std::runtime_error(std::string("cannot start ") + FB_SERVER_SCRIPT);
     return pid;
 }
 
@@ -89,13 +96,14 @@ bool Listening(int port) {
 
 }  // namespace
 
-FbServer::FbServer(std::string password) : FPassword(std::move(password)) {
+FbServer::FbServer(std::string password, const std::string& user) : FPassword(std::move(password)) {
     const std::string log = FDir.File("server.out");
+    GiveTo(FDir.Path().string(), user);
     // A port taken between the choice and the server's start is tried once more.
     for (int attempt = 0; attempt < 3 && FPid < 0; ++attempt) {
         FPort = FreePort();
         const std::string port = std::to_string(FPort);
-        const pid_t pid = Spawn(FDir.Path().string(), port, FPassword, log);
+        const pid_t pid = Spawn(FDir.Path().string(), port, FPassword, log, user);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool exited = false;
         while (std::chrono::steady_clock::now() < deadline) {

@@ -15,7 +15,9 @@ namespace testdb {
 
 class FbServer {
 public:
-    explicit FbServer(std::string password);
+    // `user`: the account the server runs as, "" for the current one; another
+    // account needs root, and gets the server's folder.
+    explicit FbServer(std::string password, const std::string& user = "");
     ~FbServer();
     FbServer(const FbServer&) = delete;
     FbServer& operator=(const FbServer&) = delete;

@@ -65,7 +65,8 @@ stop() {
   wait "$pid" 2>/dev/null || true
 }
 trap 'stop; exit 0' TERM INT
-while kill -0 "$pid" 2>/dev/null && { [ -z "$watched" ] || kill -0 "$watched" 2>/dev/null; }; do
+# The starter is looked for in /proc: it may be another account's, which kill -0 may not probe.
+while kill -0 "$pid" 2>/dev/null && { [ -z "$watched" ] || [ -d "/proc/$watched" ]; }; do
   sleep 0.5 & wait $!
 done
 stop
