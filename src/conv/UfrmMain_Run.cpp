@@ -88,6 +88,8 @@ void TfrmMain::Converter() {
             MsgCheck(E, QString());
         }
     }
+    // The origin's password (one a server asked for, say) is the run's: it goes with the connection.
+    dtmConv->sqlConnOrigem.Params.SetValues("Password", "");
     std::string motivo;
     if (escritaAdiada &&
         !SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Normal, &motivo))

@@ -333,6 +333,7 @@ TEST_F(ServerWindow, ARefusedLoginIsAskedAgainUntilTheServerTakesIt) {
     EXPECT_TRUE(MaskedLog().contains(QRegularExpression(R"(^Total +809 +808 +1 +0$)")))
         << MaskedLog().join("\n").toStdString();
     EXPECT_EQ(dtmConv->sqlConnOrigem.Params.Values("User_Name"), "SYSDBA");
+    EXPECT_EQ(dtmConv->sqlConnOrigem.Params.Values("Password"), "") << "kept for the run only";
 
     ExpectNoPassword(w.LogLines().join("\n").toStdString(), "the log view");
     for (const auto& b : boxes) ExpectNoPassword(b.text.toStdString(), "a message box");
