@@ -32,7 +32,7 @@ done
 [ -n "$port" ] || { echo "no free port found" >&2; exit 1; }
 
 echo "== starting the server on 127.0.0.1:$port" >&2
-tests/support/fbserver.sh "$work/server" "$port" "$password" "$$" >"$work/server.log" 2>&1 &
+FB_SYSDBA_PASSWORD=$password tests/support/fbserver.sh "$work/server" "$port" "$$" >"$work/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 300); do listening "$port" && break; kill -0 "$server" 2>/dev/null || break; sleep 0.1; done

@@ -56,13 +56,14 @@ pid_t Spawn(const std::string& folder, const std::string& port, const std::strin
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back(std::string("ISQL_FB=") + ISQL_FB);
     env.push_back(std::string("FB_SERVER_BINARY=") + FB_SERVER_BINARY);
+    env.push_back("FB_SYSDBA_PASSWORD=" + password);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     // The script stops the server when this process is gone, a crash included.
     std::vector<std::string> words;
     if (!user.empty()) words = {SETPRIV, "--reuid=" + user, "--regid=nogroup", "--clear-groups", "--"};
-    for (std::string w : {std::string("/bin/bash"), std::string(FB_SERVER_SCRIPT), folder, port, password,
+    for (std::string w : {std::string("/bin/bash"), std::string(FB_SERVER_SCRIPT), folder, port,
                           std::to_string(::getpid())})
         words.push_back(w);
     std::vector<char*> argv;

@@ -2,10 +2,12 @@
 # A Firebird 3 server of its own for tests and benchmarks, from Debian's
 # firebird3.0-server, run as the current account in the foreground:
 #
-#   fbserver.sh FOLDER PORT PASSWORD [WATCHED_PID]
+#   FB_SYSDBA_PASSWORD=... fbserver.sh FOLDER PORT [WATCHED_PID]
 #
 # prepares FOLDER (its configuration, its security database with SYSDBA's
-# password PASSWORD, its lock folder and a data folder FOLDER/data), then
+# password from FB_SYSDBA_PASSWORD, which the environment carries because a
+# command line is visible to every account; its lock folder and a data
+# folder FOLDER/data), then
 # runs the server, listening on 127.0.0.1:PORT only, until this script gets
 # SIGTERM or the process WATCHED_PID (the test or benchmark that started it)
 # is gone, so that not even a crash of its starter leaves it running. The
@@ -13,7 +15,8 @@
 # system service and files are never touched.
 set -euo pipefail
 
-folder=$1 port=$2 password=$3 watched=${4:-}
+folder=$1 port=$2 watched=${3:-}
+password=${FB_SYSDBA_PASSWORD:?the SYSDBA password in FB_SYSDBA_PASSWORD}
 server=${FB_SERVER_BINARY:-/usr/sbin/firebird}
 package_root=${FB_PACKAGE_ROOT:-/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/firebird/3.0}
 security_sql=${FB_SECURITY_SQL:-/usr/share/firebird/3.0/security.sql}
@@ -52,6 +55,7 @@ if [ ! -e "$security" ]; then
 fi
 quoted=${password//\'/\'\'}
 echo "create or alter user SYSDBA password '$quoted' using plugin Srp; commit;" | "$isql" -q -user SYSDBA "$security"
+unset FB_SYSDBA_PASSWORD password quoted
 
 # The server puts itself in a process group of its own, and may take its time
 # over SIGTERM: it is stopped by its number, killed if it has not gone in 3 s.
