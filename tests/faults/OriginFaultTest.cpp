@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "converta o banco de dados restaurado."),
         Refused("HeldOpenByAnotherProcess", [](CaseFiles& f) { CopyCleanSample(f.origin); },
                 "está aberto por outro programa", true),
+        // The client library sends a name with a ":" to a server, even an absolute path.
+        Refused("ColonInAFolderName",
+                [](CaseFiles& f) {
+                    fs::create_directories(f.dir.File("copia 10:30"));
+                    f.origin = f.dir.File("copia 10:30/origem.fdb");
+                    fs::copy_file(CONV_SAMPLE_FDB, f.origin);
+                },
+                "copia 10:30/origem.fdb\" não pode ser aberto: o Firebird lê um nome com \":\" como o de um banco "
+                "de dados num servidor: tire o \":\" do nome da pasta ou do arquivo."),
         ProgramCase{"PathWithBlanksAndAccents",
                     [](CaseFiles& f) {
                         fs::create_directories(f.dir.File("Meus Dados Ção"));
