@@ -70,10 +70,15 @@ echo "log file:    $log"
 case $status in
   0) echo "The conversion ended without errors." ;;
   1) echo "The conversion stopped: the structure database could not be copied ($structure)." ;;
-  2) echo "The conversion finished, with errors listed in the log (the sample holds, on purpose, one contact"
-     echo "whose client is gone: the new database refuses it and the log names it)."
-     echo "Exit code 2 is a finished conversion, not a failed one: this script ends with 0."
-     status=0 ;;
+  2) if [ -f "$destination" ]; then
+       echo "The conversion finished, with errors listed in the log (the sample holds, on purpose, one contact"
+       echo "whose client is gone: the new database refuses it and the log names it)."
+       echo "Exit code 2 with the destination in place is a finished conversion: this script ends with 0."
+       status=0
+     else
+       echo "The conversion ended early; its partial database, if any, is $destination.incompleto."
+     fi ;;
+  129|130|143) echo "The conversion was stopped by a signal (status $status); see the log." ;;
   3) echo "The conversion ran, but the log file could not be saved ($log)." ;;
   4) echo "The program found no display (it needs none with -sair; this should not happen)." ;;
   *) echo "The program ended with status $status." ;;

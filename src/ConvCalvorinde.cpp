@@ -1,7 +1,8 @@
 // The program's entry: with "-sair" Qt's notices kept off standard error, the
 // engine's lock folder and the display settled before anything loads, folders,
 // the application object with its Portuguese texts and icon, the data module,
-// the main window, and the message loop until the window closes.
+// the main window with the end-of-program signals, and the message loop until
+// the window closes.
 #include <QApplication>
 
 #include <csignal>
@@ -12,6 +13,7 @@
 
 #include "base/Headless.h"
 #include "base/LockFolder.h"
+#include "base/StopSignals.h"
 #include "conv/EventLoopProbe.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
@@ -65,6 +67,7 @@ int main(int argc, char* argv[]) {
 
     dtmConv = new TdtmConv();
     frmMain = new TfrmMain(QCoreApplication::arguments().mid(1));
+    WatchStopSignals(frmMain);
     InstallEventLoopProbe(frmMain);
     frmMain->show();
     app.exec();
@@ -73,5 +76,8 @@ int main(int argc, char* argv[]) {
     delete frmMain;
     delete dtmConv;
     dtmConv = nullptr;
+    // Ended at a signal's request, once the log and the files are written: the
+    // parent (a shell, timeout, a service manager) sees that signal.
+    if (const int sinal = base::ReceivedStopSignal()) base::EndBySignal(sinal);
     return ExitCode;
 }

@@ -63,13 +63,14 @@ dbx::TOrigin& TdtmConv::Origem() {
 }
 
 // The file name is read at connect time: the destination is the file the run
-// has just copied, not whatever the field held when the run started.
+// has just copied (under its working name), not whatever the field held when
+// the run started.
 void TdtmConv::sqlConnOrigemBeforeConnect(dbx::TSQLConnection* Sender) {
     Sender->Params.SetValues("Database", frmMain->edtOrigem->FileName().toStdString());
 }
 
 void TdtmConv::sqlConnDestinoBeforeConnect(dbx::TSQLConnection* Sender) {
-    Sender->Params.SetValues("Database", frmMain->edtDestino->FileName().toStdString());
+    Sender->Params.SetValues("Database", frmMain->ArquivoDestinoAberto().toStdString());
 }
 
 void TdtmConv::sdDestinoReconcileError(dbx::TSimpleDataSet* DataSet, dbx::EReconcileError& E, dbx::TUpdateKind,

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -127,8 +128,9 @@ void TfrmMain::CreateComponents() {
 
     memoLog = new QPlainTextEdit(this);
     memoLog->setGeometry(8, 264, 545, 121);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::TypeWriter);
+    // The platform's fixed font: the summary's columns line up whatever fonts
+    // the desktop has (a named family may resolve to one that only looks fixed).
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSize(8);
     memoLog->setFont(mono);
     memoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -167,6 +169,8 @@ void TfrmMain::ConnectEvents() {
             falhou = true;
             Dialogs::ShowException(E);
         }
+        if (FSinal != 0 && !sair)
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         FecharSozinho(falhou || FDestinoRecusado);
     });
     connect(btnParar, &QPushButton::clicked, this, [this] { Dialogs::Guarded([this] { btnPararClick(); }); });

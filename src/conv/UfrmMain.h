@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WorkingFile.h"
 #include "conv/ConvAccount.h"
 #include "lib/FilenameEdit.h"
 #include "base/Misc.h"
@@ -146,6 +147,19 @@ public:
                       int64_t MinValue);
     void Converter();
 
+    // The file the run writes: the working file while it is claimed, the
+    // destination field otherwise. The destination connection opens this.
+    QString ArquivoDestinoAberto() const;
+    // Why the copier stops: the user's request, or the signal that asked for it.
+    std::string MotivoParada() const;
+
+    // An end-of-program signal (SIGINT, SIGTERM, SIGHUP) read from the event
+    // loop: during a run, the stop request; otherwise the window closes as
+    // "Sair" does. Open message boxes are closed first.
+    void SinalRecebido(int sinal);
+    // The first such signal, 0 for none.
+    int Sinal() const { return FSinal; }
+
     // Accounting of the run: per-table tally, refused rows, overall progress.
     TConvAccount Conta;
     // "ConvCalvorinde_rejeitados.sql" beside the log file.
@@ -170,6 +184,19 @@ private:
     // With "-sair", after a click on "Converter": sets the exit code and closes the window.
     void FecharSozinho(bool recusado);
 
+    // Last of the checks before a run: takes the destination's working name.
+    // Empty when taken (or left untaken for a destination that exists, which
+    // the structure's copy then fails on), the reason in words otherwise.
+    QString ReservarTrabalho();
+    // The run's end for its file: the destination's name when the run reached
+    // its end, the incomplete name otherwise; told in the log.
+    void EntregarDestino(bool completo);
+    void FecharCaixas();
+
+    base::TWorkingFile FTrabalho;
+    bool FSobra = false;   // the working file is a leftover of a run that was killed
+    QString FIncompleto;   // where a run that ended early left its file
+    int FSinal = 0;
     QStringList FParams;
     bool FShown = false;
     bool FCreateFailed = false;
@@ -179,3 +206,7 @@ private:
 };
 
 extern TfrmMain* frmMain;
+
+// Takes the end-of-program signals for the program and hands each to the
+// window's SinalRecebido from its event loop.
+void WatchStopSignals(TfrmMain* janela);

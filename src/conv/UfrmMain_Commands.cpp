@@ -40,25 +40,33 @@ bool TfrmMain::Verificar() {
             return false;
         }
     }
-    return VerificarOrigem();
+    if (!VerificarOrigem()) return false;
+    const QString trabalho = ReservarTrabalho();
+    if (!trabalho.isEmpty()) Dialogs::MessageDlgWarning(trabalho);
+    return trabalho.isEmpty();
 }
 
 void TfrmMain::btnConvClick() {
     try {
-        FDestinoRecusado = !Verificar();
+        // A signal that came before the click asked the program to end, not to convert.
+        FDestinoRecusado = FSinal != 0 || !Verificar();
         if (!FDestinoRecusado) Converter();
     } catch (...) {
         btnParar->setEnabled(false);
         throw;
     }
     btnParar->setEnabled(false);
+    // Ended by a signal: the window closes, with nothing left to click.
+    if (FSinal != 0 && !sair) return;
     if (fErro > 0)
         Dialogs::MessageDlgWarning(QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros "
                                                      "para o suporte: ") +
                                    kSupportAddress + " .\rArquivo: " + GetLogFileName() +
                                    (Conta.RefusedFile().Written()
                                         ? QString::fromUtf8("\rLinhas rejeitadas: ") + Conta.RefusedFile().FileName()
-                                        : QString()));
+                                        : QString()) +
+                                   (FIncompleto.isEmpty() ? QString()
+                                                          : QString::fromUtf8("\rBanco incompleto: ") + FIncompleto));
 }
 
 void TfrmMain::btnPararClick() {

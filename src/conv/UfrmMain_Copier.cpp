@@ -153,7 +153,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
                 SetRecordLabel(lblReg, RecNo, rc);
                 QCoreApplication::processEvents();
             }
-            if (Parar) throw EParar(kMsgParar);
+            if (Parar) throw EParar(MotivoParada());
             qryOrigem.Next();
         }
     } catch (...) {

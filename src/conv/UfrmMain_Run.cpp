@@ -14,7 +14,6 @@
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
 #include "dbx/WriteMode.h"
-#include "lib/FileCopy.h"
 
 using namespace dbx;
 
@@ -37,13 +36,27 @@ void TfrmMain::Converter() {
 
     TNSimpleDataSet* sd = &dtmConv->sdDestino;
     const std::vector<std::string> nenhum;
-    const std::string destino = edtDestino->FileName().toStdString();
+    std::string destino;  // the working file, once claimed
     const TStringList& acesso = dtmConv->sqlConnDestino.Params;
     bool escritaAdiada = false;  // the destination is in bulk write mode for the copy
+    bool completo = false;       // the run reached its end: the file takes the destination's name
+    FIncompleto.clear();
     try {
         Tarefa("1: Copiar arquivo de estrutura", true);
+        // Reached without the checks of the click (a run started by the program itself).
+        if (!FTrabalho.Held()) {
+            const QString recusa = ReservarTrabalho();
+            if (!recusa.isEmpty()) throw Exception(recusa.toStdString());
+        }
+        destino = ArquivoDestinoAberto().toStdString();
+        if (FSobra)
+            AddLine(QString::fromUtf8("O arquivo \"%1\" foi deixado por uma conversão que não terminou (o processo "
+                                      "foi encerrado à força): é substituído por esta conversão")
+                        .arg(ArquivoDestinoAberto()));
         std::string motivo;
-        if (!CopyFileExclusive(edtEstr->FileName().toStdString(), edtDestino->FileName().toStdString(), &motivo)) {
+        if (!FTrabalho.Held() || !FTrabalho.CopyFrom(edtEstr->FileName().toStdString(), &motivo)) {
+            // The working file holds nothing: it goes, and the destination stays free.
+            if (FTrabalho.Held()) FTrabalho.Discard();
             ExitCode = 1;
             throw Exception(QString("Arquivo de estrutura \"%1\" não pode ser copiado para destino \"%2\"")
                                 .arg(edtEstr->FileName(), edtDestino->FileName())
@@ -70,6 +83,7 @@ void TfrmMain::Converter() {
         Tarefa("Otimizar Banco de Dados", true);
         dtmConv->sqlConnDestino.ExecuteDirect("execute procedure OTM_IX");
         Tarefa("Concluído", false);
+        completo = true;
     } catch (const Exception& E) {
         MsgCheck(E, QString());
     } catch (const std::exception& E) {
@@ -86,6 +100,8 @@ void TfrmMain::Converter() {
             f();
         } catch (const Exception& E) {
             MsgCheck(E, QString());
+            // A destination not closed cleanly is not given out as finished.
+            if (&f == &fechar[1]) completo = false;
         }
     }
     // The origin's password (one a server asked for, say) is the run's: it goes with the connection.
@@ -94,6 +110,7 @@ void TfrmMain::Converter() {
     if (escritaAdiada &&
         !SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Normal, &motivo))
         MsgCheck(Exception(motivo), QString());
+    EntregarDestino(completo);
     const QDateTime dhFim = QDateTime::currentDateTime();
     AddLine("Terminado em " + FormatDateTime(dhFim));
     AddLine("Tempo transcorrido: " + FormatElapsed(dhIni.msecsTo(dhFim)));

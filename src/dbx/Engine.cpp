@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/StopSignals.h"
 #include "base/Win1252.h"
 #include "dbx/Handles.h"
 #include "dbx/TDBXError.h"
@@ -42,6 +43,13 @@ Firebird::IProvider* Provider() {
         return p;
     }();
     return provider;
+}
+
+Firebird::IAttachment* Attach(Status& st, const std::string& database, Firebird::IXpbBuilder* dpb) {
+    struct Reclaim {
+        ~Reclaim() { base::ReclaimStopSignals(); }
+    } reclaim;
+    return Provider()->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
 }
 }  // namespace Fb
 

@@ -13,6 +13,13 @@ Firebird::IUtil* Util();
 Firebird::IProvider* Provider();
 }  // namespace Fb
 
+class Status;
+namespace Fb {
+// Attaches to a database. The client library installs its own handlers of the
+// end-of-program signals on its first attach; they are taken back right after.
+Firebird::IAttachment* Attach(Status& st, const std::string& database, Firebird::IXpbBuilder* dpb);
+}  // namespace Fb
+
 // A status that throws Firebird::FbException; released when it goes out of scope.
 class Status : public Firebird::ThrowStatusWrapper {
 public:

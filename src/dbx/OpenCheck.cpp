@@ -125,7 +125,7 @@ TOpenCheck CheckDatabaseOpens(const std::string& file, const std::string& user, 
         if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
         if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
         AttachmentHandle att(
-            Fb::Provider()->attachDatabase(&st, file.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+            Fb::Attach(st, file, dpb.get()));
         Detach(att);
     } catch (const Firebird::FbException& e) {
         return Classify(e.getStatus(), name);

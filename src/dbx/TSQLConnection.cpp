@@ -47,8 +47,7 @@ void TSQLConnection::Open() {
         // Optional page cache of this attachment only; the file keeps its own setting.
         const std::string buffers = Params.Values("PageBuffers");
         if (!buffers.empty()) dpb->insertInt(&st, isc_dpb_num_buffers, std::atoi(buffers.c_str()));
-        return AttachmentHandle(Fb::Provider()->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st),
-                                                               dpb->getBuffer(&st)));
+        return AttachmentHandle(Fb::Attach(st, database, dpb.get()));
     });
 }
 

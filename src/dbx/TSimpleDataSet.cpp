@@ -5,6 +5,7 @@
 #include <ibase.h>
 
 #include <cstring>
+#include <exception>
 
 #include "dbx/Engine.h"
 #include "dbx/Handles.h"
@@ -158,6 +159,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
 
     int errors = 0, kept = 0;
     bool abort = false;
+    std::exception_ptr lost;
     for (int i = 0; i < FPendingCount; ++i) {
         Row& row = FPending[static_cast<size_t>(i)];
         FApplyingRow = i;
@@ -168,6 +170,19 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
             try {
                 FCache->Send(row.data, row.blobs, t.tra);
             } catch (const Firebird::FbException& e) {
+                // A connection that went away refused no row: the rows stay
+                // pending and the failure is the table's, never a refused row.
+                if (ConnectionLost(e.getStatus()->getErrors())) {
+                    try {
+                        RaiseEngine(e);
+                    } catch (const TDBXError&) {
+                        lost = std::current_exception();
+                    }
+                    abort = true;
+                    if (kept != i) std::swap(FPending[static_cast<size_t>(kept)], row);
+                    ++kept;
+                    continue;
+                }
                 int code = 0;
                 EReconcileError err(EngineMessage(e.getStatus(), code));
                 ++errors;
@@ -192,6 +207,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
         }
     }
     FPendingCount = kept;
+    if (lost) std::rethrow_exception(lost);
     t.CommitOwn();
     return errors;
 }

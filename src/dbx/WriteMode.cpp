@@ -25,7 +25,7 @@ bool SetWriteMode(const std::string& database, const std::string& user, const st
         dpb->insertInt(&st, isc_dpb_no_reserve, normal ? 0 : 1);
         // The attachment that carries the setting has nothing else to do.
         AttachmentHandle att(
-            Fb::Provider()->attachDatabase(&st, database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+            Fb::Attach(st, database, dpb.get()));
         Detach(att);
     } catch (const Firebird::FbException& e) {
         int code = 0;

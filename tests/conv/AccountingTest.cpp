@@ -256,20 +256,22 @@ TEST_F(Accounting, AStopInTheMiddleOfATableIsSummedUpAsInterrupted) {
     ASSERT_EQ(asked, 1);
     const std::map<std::string, Numbers> summary = Summary(frmMain->LogLines());
     Disconnect();
+    // A stopped run keeps its database under the incomplete name.
+    const std::string kept = destination + ".incompleto";
     const Numbers& n = summary.at("RelFormProdNutr");
     EXPECT_EQ(n.origin, Count(origin, "RelFormProdNutr"));
-    EXPECT_EQ(n.destination, Count(destination, "RelFormProdNutr"));
+    EXPECT_EQ(n.destination, Count(kept, "RelFormProdNutr"));
     EXPECT_GT(n.destination, 0);
     EXPECT_LT(n.destination, n.origin);
     EXPECT_EQ(n.refused, 0);
     EXPECT_GE(n.destination, 50) << "stopped after its first batch";
     EXPECT_EQ(n.rest, "  interrompida após " + std::to_string(n.destination) + " linhas lidas");
     // The tables before it are whole; the summary still counts them.
-    EXPECT_EQ(summary.at("RelFormProd").destination, Count(destination, "RelFormProd"));
+    EXPECT_EQ(summary.at("RelFormProd").destination, Count(kept, "RelFormProd"));
     EXPECT_EQ(summary.at("Usr").refused, 1);
     EXPECT_EQ(summary.at("Total").destination, [&] {
         long long d = 0;
-        for (const char* t : kTables) d += Count(destination, t);
+        for (const char* t : kTables) d += Count(kept, t);
         return d;
     }());
 }

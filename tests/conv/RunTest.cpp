@@ -151,27 +151,59 @@ TEST_F(Run, AStructureFileThatCannotBeCopiedEndsTheRunWithExitCode1) {
     EXPECT_FALSE(fs::exists(destination));
 }
 
-TEST_F(Run, ADestinationThatAppearsAfterTheCheckIsNotReplaced) {
+// Another program takes the destination's name during the run: it is not
+// replaced, and the converted file stays under its working name, told.
+TEST_F(Run, ADestinationThatAppearsDuringTheRunIsNotReplaced) {
     const std::string origin = CopyOfSample();
     destination = dir.File("Convertido.rv10db");
     TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
     w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
-    { std::ofstream(destination) << "de outro programa"; }
+    QTimer intruder;
+    QObject::connect(&intruder, &QTimer::timeout, [&] {
+        if (!fs::exists(destination)) std::ofstream(destination) << "de outro programa";
+    });
+    intruder.start(0);
     w.Converter();
-    EXPECT_EQ(ExitCode, 1);
+    intruder.stop();
     EXPECT_EQ(testdb::ReadBytes(destination), "de outro programa");
+    const std::string working = destination + ".convertendo";
+    EXPECT_EQ(Lines("Exception: \"O banco convertido não recebeu o nome do destino \"" + QString::fromStdString(destination)), 1);
+    EXPECT_TRUE(frmMain->LogLines().contains("Concluído"));
+    Disconnect();
+    EXPECT_EQ(testdb::IsqlValue(working, "SELECT COUNT(*) FROM Prod"), testdb::IsqlValue(origin, "SELECT COUNT(*) FROM Prod"));
 }
 
-TEST_F(Run, WithoutOtmIxTheLastTaskIsMissing) {
-    const std::string structure = CopyOfStructure();
-    testdb::Isql(structure, "DROP PROCEDURE OTM_IX;");
-    Start(structure, CopyOfSample());
-    const QStringList log = frmMain->LogLines();
-    EXPECT_FALSE(log.contains("Concluído"));
-    EXPECT_TRUE(log.contains("Otimizar Banco de Dados"));
-    EXPECT_EQ(frmMain->pbTabela->value(), 19);
-    EXPECT_EQ(Lines("TDBXError: \"Dynamic SQL Error"), 1 + 1) << "the missing table and the procedure";
-    EXPECT_EQ(frmMain->Aviso(), 2) << "both are names the database does not define";
+// The last task failing is a run that did not reach its end: the copied
+// database is kept as incomplete, and the destination's name stays free.
+TEST_F(Run, AFailingOtmIxKeepsTheDatabaseAsIncomplete) {
+    struct Case {
+        const char* name;
+        const char* breakIt;
+        int warnings;  // the sample's missing table, plus a name the database does not define
+    };
+    const Case cases[] = {
+        {"dropped", "DROP PROCEDURE OTM_IX;", 2},
+        {"failing", "SET TERM ^; ALTER PROCEDURE OTM_IX AS DECLARE VARIABLE x INTEGER; BEGIN x = 1 / 0; END^ SET TERM ;^", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string structure = CopyOfStructure();
+        testdb::Isql(structure, c.breakIt);
+        fs::remove(dir.File("Convertido.rv10db.incompleto"));
+        const std::string origin = CopyOfSample();
+        Start(structure, origin);
+        const QStringList log = frmMain->LogLines();
+        EXPECT_FALSE(log.contains("Concluído"));
+        EXPECT_TRUE(log.contains("Otimizar Banco de Dados"));
+        EXPECT_EQ(frmMain->pbTabela->value(), 19);
+        EXPECT_EQ(frmMain->Aviso(), c.warnings);
+        const std::string incomplete = destination + ".incompleto";
+        EXPECT_EQ(Lines(QString::fromStdString("Exception: \"Conversão incompleta: o banco parcial ficou em \"" + incomplete)), 1);
+        Disconnect();
+        EXPECT_FALSE(fs::exists(destination));
+        EXPECT_FALSE(fs::exists(destination + ".convertendo"));
+        EXPECT_EQ(testdb::IsqlValue(incomplete, "SELECT COUNT(*) FROM Prod"), testdb::IsqlValue(origin, "SELECT COUNT(*) FROM Prod"));
+    }
 }
 
 TEST_F(Run, ASolutionCurrencyDeclaredIntegerSkipsTheSolutionsAndGoesOn) {
@@ -206,7 +238,10 @@ TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
     const int at = static_cast<int>(log.indexOf("3.3: Produtos"));
     ASSERT_GE(at, 0);
     EXPECT_EQ(log[at + 1], "EParar: \"Conversão interrompida pelo usuário.\" ");
-    EXPECT_TRUE(log[at + 2].startsWith("Terminado em ")) << "no later task, no generator reset of Prod";
+    const std::string incomplete = destination + ".incompleto";
+    EXPECT_EQ(log[at + 2].toStdString(), "Exception: \"Conversão incompleta: o banco parcial ficou em \"" + incomplete +
+                                             "\"; o destino \"" + destination + "\" não foi criado\" ");
+    EXPECT_TRUE(log[at + 3].startsWith("Terminado em ")) << "no later task, no generator reset of Prod";
     // The stop takes effect after the row being copied when it was confirmed;
     // every row read up to there is committed.
     const QString label = frmMain->lblReg->text();
@@ -217,8 +252,10 @@ TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
     EXPECT_FALSE(frmMain->Parar);
     EXPECT_FALSE(frmMain->btnParar->isEnabled());
     Disconnect();
-    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT COUNT(*) FROM Prod"), std::to_string(read));
-    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0");
+    EXPECT_FALSE(fs::exists(destination)) << "a stopped run leaves the destination's name free";
+    EXPECT_FALSE(fs::exists(destination + ".convertendo"));
+    EXPECT_EQ(testdb::IsqlValue(incomplete, "SELECT COUNT(*) FROM Prod"), std::to_string(read));
+    EXPECT_EQ(testdb::IsqlValue(incomplete, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0");
 }
 
 // A database's write settings: forced writes, then space reserve, each 1 or 0.
@@ -251,19 +288,20 @@ TEST_F(Run, TheDestinationIsInBulkWriteModeDuringTheCopyAndNormalAfterIt) {
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             if (!frmMain || frmMain->lblTarefa->text() != "3.3: Produtos") return;
-            if (during.empty()) during = WriteSettings(destination);
+            if (during.empty()) during = WriteSettings(destination + ".convertendo");
             if (stop && frmMain->btnParar->isEnabled() && !asked) frmMain->btnParar->click();
         });
         watcher.start(0);
         ASSERT_EQ(testdb::IsqlValue(CopyOfStructure(), kWriteSettings), "11");
         fs::remove(dir.File("Convertido.rv10db"));
+        fs::remove(dir.File("Convertido.rv10db.incompleto"));
         Start(CopyOfStructure(), CopyOfSample());
         watcher.stop();
         EXPECT_EQ(during, "00");
         EXPECT_EQ(asked, stop ? 1 : 0);
         EXPECT_EQ(frmMain->LogLines().contains("Concluído"), !stop);
         Disconnect();
-        EXPECT_EQ(testdb::IsqlValue(destination, kWriteSettings), "11");
+        EXPECT_EQ(testdb::IsqlValue(stop ? destination + ".incompleto" : destination, kWriteSettings), "11");
     }
 }
 

@@ -2,6 +2,7 @@
 // field's extension and the "Gerar Log" box.
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include "TempDir.h"
+#include "conv/SummaryText.h"
 #include "WindowFixture.h"
 #include "lib/Dados.h"
 #include "lib/NBitBtn.h"
@@ -77,7 +79,24 @@ TEST_F(WindowStates, ComponentsAsDesigned) {
     EXPECT_FALSE(w.memoLog->isReadOnly());
     EXPECT_EQ(w.memoLog->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(w.memoLog->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_TRUE(QFontInfo(w.memoLog->font()).fixedPitch()) << "the log view has its own, fixed-pitch font";
+    {
+        // The summary's columns line up in the font the view really gets: each
+        // column ends at the same pixel on every line, names and figures of
+        // every width (a font only named fixed fails this).
+        TTableTally largo{"WWWWWWW", TTableState::Copied, 8888888, 8888888, 8888888, 0, 0};
+        TTableTally estreito{"iiiiiii", TTableState::Copied, 1111111, 1111111, 1111110, 1, 1};
+        const QStringList linhas = SummaryLines({largo, estreito});
+        const QFontMetrics metrics(w.memoLog->font());
+        const QString& cabecalho = linhas.front();
+        // Figures are right-aligned under their headings: each heading's end is a column's edge.
+        for (int k = 1; k <= cabecalho.size(); ++k) {
+            if (cabecalho[k - 1] == ' ' || (k < cabecalho.size() && cabecalho[k] != ' ')) continue;
+            for (const QString& linha : linhas.mid(1))
+                EXPECT_EQ(metrics.horizontalAdvance(linha.left(k)), metrics.horizontalAdvance(cabecalho.left(k)))
+                    << "column at " << k << " of \"" << linha.toStdString() << "\" in "
+                    << QFontInfo(w.memoLog->font()).family().toStdString();
+        }
+    }
     EXPECT_EQ(w.tmr1->interval(), 2000);
     EXPECT_FALSE(w.tmr1->isActive());
     for (QProgressBar* bar : {w.pbTabela, w.pbReg}) EXPECT_EQ(bar->value(), 0);

@@ -80,8 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     2, "EReconcileError", "File too large", -1, "Ocorreram erros", Dest::Other, false, true,
                     [](const CaseResult& r) {
-                        ExpectValid(r.files.destination, true);
-                        const Counts rows = RowCounts(r.files.destination);
+                        // Whether the full disk still let the run reach its end
+                        // decides the name the database is kept under.
+                        const bool finished = r.log.Find("Concluído") != nullptr;
+                        const std::string incomplete = r.files.destination + ".incompleto";
+                        const std::string kept = finished ? r.files.destination : incomplete;
+                        EXPECT_FALSE(fs::exists(finished ? incomplete : r.files.destination));
+                        ExpectValid(kept, true);
+                        const Counts rows = RowCounts(kept);
                         r.rows = ExpectRowsAccounted(r.log, r.originRows, rows);
                         // The limit comes in the products: the tables before them are
                         // whole, and the products' own writes fail. (Whether the table's

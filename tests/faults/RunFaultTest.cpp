@@ -1,6 +1,5 @@
-// A run that does not end the ordinary way: stopped by the user at a batch of
-// a table (the real window, in-process), or killed in the middle of a table
-// (the real program).
+// A run stopped by the user at a batch of a table (the real window,
+// in-process). Runs stopped from outside are in SignalFaultTest.cpp.
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -80,84 +79,36 @@ TEST_P(Stop, CommitsTheRowsReadAndEndsTheRun) {
     ASSERT_FALSE(log.sections.empty());
     const Section& last = log.sections.back();
     EXPECT_EQ(last.caption, "3.3: Produtos") << "no task after the stopped table";
-    ASSERT_FALSE(last.failures.empty());
-    EXPECT_EQ(last.failures.back().cls, "EParar");
-    EXPECT_EQ(last.failures.back().message, "Conversão interrompida pelo usuário.");
+    ASSERT_GE(last.failures.size(), 2u);
+    const Failure& stopped = last.failures[last.failures.size() - 2];
+    EXPECT_EQ(stopped.cls, "EParar");
+    EXPECT_EQ(stopped.message, "Conversão interrompida pelo usuário.");
+    // The partial database is kept under a name that says so; the destination's name stays free.
+    const std::string incomplete = destination + ".incompleto";
+    EXPECT_EQ(last.failures.back().message, "Conversão incompleta: o banco parcial ficou em \"" + incomplete +
+                                                "\"; o destino \"" + destination + "\" não foi criado");
+    EXPECT_FALSE(Exists(destination));
     EXPECT_TRUE(log.ended);
-    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_EQ(log.Errors(), 2) << "the stop and the incomplete database";
     ExpectNoPassword(lines.join("\n").toStdString(), "the log view");
     ASSERT_TRUE(Exists(w.GetLogFileName().toStdString()));
     const std::string file = ReadBytes(w.GetLogFileName().toStdString());
     EXPECT_EQ(file, AsLogFile(lines.join("\n").toStdString() + "\n"));
 
-    ExpectValid(destination, false);
-    const Counts after = RowCounts(destination);
+    ExpectValid(incomplete, false);
+    const Counts after = RowCounts(incomplete);
     EXPECT_EQ(after.at("PROD"), c.rowsRead) << "committed rows equal the rows read";
     const Accounting a = ExpectRowsAccounted(log, before, after);
-    EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0")
+    EXPECT_EQ(testdb::IsqlValue(incomplete, "SELECT GEN_ID(Gen_Prod, 0) FROM RDB$DATABASE"), "0")
         << "the stopped table's generator is not reset";
     EXPECT_EQ(Dump(origin), dump);
     ExpectValid(origin, false);
-    Report(std::string("Stop") + c.name, last.failures.back().cls + ": \"" + last.failures.back().message, ExitCode, a);
+    Report(std::string("Stop") + c.name, stopped.cls + ": \"" + stopped.message, ExitCode, a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, Stop,
                          ::testing::Values(StopCase{"AtTheFirstBatch", 50}, StopCase{"InTheMiddle", 100},
                                            StopCase{"AtTheLastBatch", 150}),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
-
-// Killed while it copies the products: the origin is intact, the partial
-// destination opens and validates, and a second run refuses it as existing.
-TEST(Kill, InTheMiddleOfATableLeavesAValidDestinationThatASecondRunRefuses) {
-    testdb::TempDir dir;
-    const std::string origin = dir.File("origem.fdb"), destination = dir.File("destino.rv10db");
-    CopyCleanSample(origin);
-    testdb::Run("gfix -write async -user SYSDBA " + ShellQuote(origin));
-    testdb::Isql(origin,
-                 "SET TERM ^;\n"
-                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
-                 "  WHILE (I < 100000) DO BEGIN\n"
-                 "    INSERT INTO Prod (Prod_Id, Prod_Nome) VALUES (100000 + :I, 'Produto ' || :I);\n"
-                 "    I = I + 1;\n"
-                 "  END\n"
-                 "END^\n"
-                 "SET TERM ;^\n");
-    const Counts before = RowCounts(origin);
-    const std::string dump = Dump(origin);
-
-    ProgramRun run;
-    run.args = {origin, destination};
-    run.home = dir.File("home");
-    run.killAfter = "3.3: Produtos";
-    const Outcome o = RunUnattended(run);
-    EXPECT_TRUE(o.finished);
-    EXPECT_TRUE(o.crashed) << "killed";
-    ExpectNoPassword(o.out, "standard output");
-    ExpectNoPassword(o.err, "standard error");
-    const ParsedLog log = ParseLog(Lines(o.out));
-    ASSERT_FALSE(log.sections.empty());
-    EXPECT_EQ(log.sections.back().caption, "3.3: Produtos") << "killed in the middle of the products";
-    EXPECT_FALSE(log.ended);
-
-    EXPECT_EQ(Dump(origin), dump) << "the origin's rows and metadata are unchanged";
-    ExpectValid(origin, false);
-    // Pages that the killed transaction had taken stay allocated: warnings, no errors.
-    ExpectValid(destination, true);
-    const Accounting a = ExpectRowsAccounted(log, before, RowCounts(destination), true);
-    Report("KilledInTheMiddleOfATable", "(none: killed after \"3.3: Produtos\")", -9, a);
-
-    const std::string bytes = ReadBytes(destination);
-    ProgramRun second = run;
-    second.killAfter.clear();
-    const Outcome again = RunUnattended(second);
-    ExpectEndedCleanly(again);
-    EXPECT_EQ(again.code, 2);
-    EXPECT_NE(again.err.find("O arquivo de destino deve ser um arquivo novo."), std::string::npos) << again.err;
-    EXPECT_EQ(again.out, "") << "nothing ran";
-    EXPECT_TRUE(ReadBytes(destination) == bytes) << "the partial destination is left as it was";
-    ExpectNoPassword(again.err, "standard error");
-    Report("SecondRunOnTheKilledDestination", "stderr: O arquivo de destino deve ser um arquivo novo.", again.code,
-           Accounting{a.origin, a.destination, a.rejected});
-}
 
 }  // namespace

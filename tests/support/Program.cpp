@@ -100,6 +100,11 @@ bool Started::WaitForOutput(const std::string& text, int timeoutMs) {
     return FOut.find(text) != std::string::npos;
 }
 
+void Started::Signal(int signal) {
+    const qint64 pid = FProcess->processId();
+    if (pid > 0) ::kill(static_cast<pid_t>(pid), signal);
+}
+
 Outcome Started::Wait() {
     Outcome o;
     if (!FStarted) {

@@ -32,7 +32,7 @@ struct ProgramRun {
 struct Outcome {
     bool finished = false;  // ended by itself within the timeout
     bool crashed = false;   // ended by a signal
-    int code = -1;
+    int code = -1;          // the exit code, or the signal's number when crashed
     std::string out, err;            // standard output and error, as written
     std::optional<std::string> log;  // the log file's bytes, if there is one
 };
@@ -54,6 +54,8 @@ public:
     bool Running() const;
     // Waits until the program's standard output holds `text` or it ends; true if it holds it.
     bool WaitForOutput(const std::string& text, int timeoutMs = 120000);
+    // Sends `signal` to the program.
+    void Signal(int signal);
     Outcome Wait();
 
 private:
