@@ -25,12 +25,16 @@ uint64_t TDamageReport::ValuesLost() const {
 namespace {
 std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
+// A page holds hundreds of lines: the first few are named, the rest counted.
 std::string Lines(const std::vector<uint16_t>& lines) {
+    constexpr size_t kNamed = 8;
     std::string s;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t named = lines.size() > kNamed ? kNamed : lines.size();
+    for (size_t i = 0; i < named; ++i) {
         if (i > 0) s += i + 1 == lines.size() ? " e " : ", ";
         s += std::to_string(lines[i]);
     }
+    if (named < lines.size()) s += " e mais " + std::to_string(lines.size() - named);
     return s;
 }
 }  // namespace
