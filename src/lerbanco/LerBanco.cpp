@@ -1,6 +1,6 @@
 // LerBanco: a support tool that reads a Firebird database file straight from
 // its pages, with the reader alone (no engine, no Qt), and prints its tables'
-// row counts or one table as CSV.
+// row counts, one table as CSV, or the damage the file holds.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -10,22 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "lerbanco/DamageText.h"
 #include "lerbanco/TableCsv.h"
 #include "lerbanco/TableName.h"
 #include "ods/Database.h"
 
 namespace {
 
-enum ExitCode { kDone = 0, kRefused = 1, kNoTable = 2, kTableFailed = 3, kUsage = 4, kOutputFailed = 5 };
+enum ExitCode { kDone = 0, kRefused = 1, kNoTable = 2, kTableFailed = 3, kUsage = 4, kOutputFailed = 5, kRowsLost = 6 };
 
 const char kUsageText[] =
     "Uso: LerBanco ARQUIVO [TABELA]\n"
+    "     LerBanco --verificar ARQUIVO\n"
     "Lê um banco de dados Firebird (ODS 10.1, 11.x ou 12.x) direto das suas páginas, sem o\n"
     "motor do banco. O arquivo é aberto só para leitura e nunca é gravado.\n"
     "\n"
     "  LerBanco ARQUIVO          cada tabela do usuário com suas linhas, uma por linha:\n"
     "                            NOME<TAB>linhas, em ordem de nome\n"
     "  LerBanco ARQUIVO TABELA   a tabela em CSV (RFC 4180, UTF-8, linhas terminadas em CR LF)\n"
+    "  LerBanco --verificar ARQUIVO\n"
+    "                            lê todas as tabelas e escreve só o relatório de danos: por\n"
+    "                            tabela NOME<TAB>legíveis: N<TAB>perdidas: M (M \"desconhecida\"\n"
+    "                            quando não se pode contar), e uma linha por página danificada\n"
     "  LerBanco -?               este texto (também --help ou -h)\n"
     "\n"
     "O nome da tabela vale como no SQL: sem aspas, em maiúsculas (clientes é CLIENTES);\n"
@@ -40,15 +46,21 @@ const char kUsageText[] =
     "hexadecimais maiúsculos. CHAR mantém os brancos que o completam. Colunas calculadas e\n"
     "ARRAY ficam de fora, com um aviso em stderr para cada uma.\n"
     "\n"
+    "Num arquivo danificado, a lista e o CSV trazem todas as linhas legíveis; cada página\n"
+    "danificada dá uma linha em stderr (\"LerBanco: tabela NOME: página N: ...\"), com o que\n"
+    "custou: registros perdidos, valores de blob deixados nulos, ou perda desconhecida.\n"
+    "\n"
     "Códigos de saída:\n"
     "  0  feito\n"
     "  1  arquivo recusado (o motivo em stderr)\n"
     "  2  o arquivo não tem essa tabela\n"
-    "  3  a leitura de uma tabela parou no meio (página danificada ou transação em limbo;\n"
-    "     o motivo em stderr); o que foi escrito antes fica, e a lista segue com as outras\n"
-    "     tabelas, sem a linha da que parou\n"
+    "  3  a leitura de uma tabela parou (as tabelas de sistema que a descrevem estão danificadas,\n"
+    "     transação em limbo ou erro de leitura do disco; o motivo em stderr); o que foi escrito\n"
+    "     antes fica, e a lista segue com as outras tabelas, sem a linha da que parou\n"
     "  4  uso incorreto\n"
-    "  5  a saída não pôde ser escrita (disco cheio, por exemplo)\n";
+    "  5  a saída não pôde ser escrita (disco cheio, por exemplo)\n"
+    "  6  feito, mas linhas ou valores se perderam em páginas danificadas (o relatório em\n"
+    "     stderr; com --verificar, na saída); 3 prevalece sobre 6\n";
 
 void Say(const std::string& line) { std::cerr << "LerBanco: " << line << '\n'; }
 
@@ -59,18 +71,52 @@ std::string Reason(const std::exception& e) {
     return std::string("falha inesperada (") + e.what() + ")";
 }
 
-int ListTables(const ods::TDatabase& db) {
+// One line on stderr per damaged page of the table.
+void SayDamage(const std::string& table, const ods::TDamageReport& damage) {
+    for (const ods::TDamage& d : damage.Items) Say("tabela " + table + ": " + d.Text);
+}
+
+std::vector<const ods::TTable*> SortedTables(const ods::TDatabase& db) {
     std::vector<const ods::TTable*> tables;
     for (const ods::TTable& t : db.Tables()) tables.push_back(&t);
     std::sort(tables.begin(), tables.end(), [](const ods::TTable* a, const ods::TTable* b) { return a->Name < b->Name; });
+    return tables;
+}
+
+int ListTables(const ods::TDatabase& db) {
     int code = kDone;
-    for (const ods::TTable* t : tables) {
+    for (const ods::TTable* t : SortedTables(db)) {
         try {
-            const uint64_t rows = db.CountRows(*t);
-            std::cout << t->Name << '\t' << rows << '\n';
+            const ods::TTableCount count = db.CountTable(*t);
+            std::cout << t->Name << '\t' << count.Rows << '\n';
+            std::cout.flush();
+            SayDamage(t->Name, count.Damage);
+            if (lerbanco::LostAny(count.Damage) && code == kDone) code = kRowsLost;
         } catch (const std::exception& e) {
             std::cout.flush();
             Say("a leitura da tabela " + t->Name + " parou: " + Reason(e));
+            code = kTableFailed;
+        }
+    }
+    return code;
+}
+
+// Every table read whole, blobs too; only what damage cost is written.
+int CheckTables(const ods::TDatabase& db) {
+    int code = kDone;
+    for (const ods::TTable* t : SortedTables(db)) {
+        uint64_t rows = 0;
+        try {
+            const std::unique_ptr<ods::TTableCursor> cursor = db.OpenTable(*t);
+            while (cursor->Next()) ++rows;
+            const ods::TDamageReport& damage = cursor->Damage();
+            std::cout << t->Name << "\tlegíveis: " << rows << "\tperdidas: " << lerbanco::RowsLostText(damage);
+            if (damage.ValuesLost() > 0) std::cout << "\tvalores perdidos: " << damage.ValuesLost();
+            std::cout << '\n';
+            for (const ods::TDamage& d : damage.Items) std::cout << "  " << d.Text << '\n';
+            if (lerbanco::LostAny(damage) && code == kDone) code = kRowsLost;
+        } catch (const std::exception& e) {
+            std::cout << t->Name << "\tilegível: " << Reason(e) << '\n';
             code = kTableFailed;
         }
     }
@@ -87,7 +133,10 @@ int PrintTable(const ods::TDatabase& db, const std::string& file, const std::str
     }
     for (const std::string& note : lerbanco::SkippedColumnNotes(*table)) Say(note);
     try {
-        lerbanco::WriteCsv(db, *table, std::cout);
+        const ods::TDamageReport damage = lerbanco::WriteCsv(db, *table, std::cout);
+        std::cout.flush();
+        SayDamage(table->Name, damage);
+        if (lerbanco::LostAny(damage)) return kRowsLost;
     } catch (const std::exception& e) {
         std::cout.flush();
         Say("a leitura da tabela " + table->Name + " parou: " + Reason(e));
@@ -105,18 +154,20 @@ int main(int argc, char** argv) {
         std::cout << kUsageText;
         return kDone;
     }
-    if (args.empty() || args.size() > 2) {
+    const bool check = !args.empty() && args[0] == "--verificar";
+    if (args.empty() || args.size() > 2 || (check && args.size() != 2)) {
         std::cerr << kUsageText;
         return kUsage;
     }
+    const std::string& path = check ? args[1] : args[0];
     std::unique_ptr<ods::TDatabase> db;
     try {
-        db = ods::TDatabase::Open(args[0]);
+        db = ods::TDatabase::Open(path);
     } catch (const std::exception& e) {
-        Say("o arquivo " + args[0] + " não pode ser lido: " + Reason(e));
+        Say("o arquivo " + path + " não pode ser lido: " + Reason(e));
         return kRefused;
     }
-    const int code = args.size() == 1 ? ListTables(*db) : PrintTable(*db, args[0], args[1]);
+    const int code = check ? CheckTables(*db) : args.size() == 1 ? ListTables(*db) : PrintTable(*db, path, args[1]);
     // A CSV cut short must not pass for a whole one.
     if (!std::cout.flush()) {
         Say("a saída não pôde ser escrita.");

@@ -56,7 +56,7 @@ std::string Field(const ods::TColumn& c, const ods::TValue& v) {
     return {};
 }
 
-void WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& out, bool recordNumbers) {
+ods::TDamageReport WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& out, bool recordNumbers) {
     std::string line = HeaderLine(table);
     if (recordNumbers) line.insert(0, "#,");
     out << line;
@@ -72,6 +72,7 @@ void WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& 
         csvtext::AppendLine(line, fields);
         out << line;
     }
+    return cursor->Damage();
 }
 
 }  // namespace lerbanco

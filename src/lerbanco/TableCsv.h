@@ -17,12 +17,14 @@ std::string HeaderLine(const ods::TTable& table);
 // One value of a column as a CSV field; "" for NULL.
 std::string Field(const ods::TColumn& column, const ods::TValue& value);
 
-// Writes the header and every visible row, in record-number order. With
-// `recordNumbers` each line starts with the row's record number (the header's
-// with "#"): the tests join the engine's RDB$DB_KEY on it. Fails with the
-// reader's EDamaged or ELimbo, or EConvertError for a text its character set
-// cannot hold; the lines before the failure are already written. Stops when
-// `out` fails.
-void WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& out, bool recordNumbers = false);
+// Writes the header and every readable row, in record-number order, and
+// returns the damage the reader passed over (records, pages and values left
+// out). With `recordNumbers` each line starts with the row's record number
+// (the header's with "#"): the tests join the engine's RDB$DB_KEY on it.
+// Fails with the reader's EDamaged, ELimbo or EReadError, or EConvertError
+// for a text its character set cannot hold; the lines before the failure are
+// already written. Stops when `out` fails.
+ods::TDamageReport WriteCsv(const ods::TDatabase& db, const ods::TTable& table, std::ostream& out,
+                            bool recordNumbers = false);
 
 }  // namespace lerbanco

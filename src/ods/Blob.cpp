@@ -90,26 +90,19 @@ void FeedPage(TPageFile& file, uint32_t page, uint32_t lead, uint32_t sequence, 
 }
 }  // namespace
 
-void ReadBlob(TStore& store, uint16_t relation, const std::vector<uint32_t>& pointerPages, const uint8_t* id,
-              std::string& out) {
+void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::string& out) {
     out.clear();
     if (IsEmptyBlobId(id)) return;
     TPageFile& file = store.File();
+    const uint16_t relation = pages.Relation();
     const uint64_t number = (uint64_t(id[3]) << 32) | U32(id + 4);
     const uint16_t blobRelation = U16(id);
-    const uint32_t maxRec = store.MaxRecords(), perPp = store.DataPagesPerPointer();
-    const uint64_t q = number / maxRec;
+    const uint32_t maxRec = store.MaxRecords();
     const uint16_t line = uint16_t(number % maxRec);
-    const uint64_t ppSeq = q / perPp;
-    const uint32_t slot = uint32_t(q % perPp);
-    const uint32_t firstPp = pointerPages.empty() ? 0 : pointerPages.front();
-    if (blobRelation != relation || ppSeq >= pointerPages.size())
-        Damage(firstPp, "referência a um blob que não existe (tabela " + std::to_string(blobRelation) + ", registro " +
-                            std::to_string(number) + ")");
-    const uint8_t* pp = file.Page(pointerPages[ppSeq], ptPointer);
-    if (slot >= U16(pp + 24)) Damage(pointerPages[ppSeq], "referência a um blob que não existe (registro " + std::to_string(number) + ")");
-    const uint32_t page = U32(pp + 32 + 4 * slot);
-    if (page == 0) Damage(pointerPages[ppSeq], "referência a um blob que não existe (registro " + std::to_string(number) + ")");
+    const uint32_t page = blobRelation == relation ? pages.Find(number / maxRec) : 0;
+    if (page == 0)
+        Damage(0, "referência a um blob que não existe (tabela " + std::to_string(blobRelation) + ", registro " +
+                      std::to_string(number) + ")");
 
     uint16_t length = 0;
     const uint8_t* rec = store.Line(relation, page, line, length);

@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "ods/Records.h"
+#include "ods/DataPages.h"
 
 namespace ods {
 
 // True for an all-zero (empty) blob id.
 bool IsEmptyBlobId(const uint8_t* id);
 
-// Reads the blob `id` (8 bytes as stored in a record) of `relation`, whose
-// pointer pages are given, into `out` (segment prefixes removed).
-void ReadBlob(TStore& store, uint16_t relation, const std::vector<uint32_t>& pointerPages, const uint8_t* id,
-              std::string& out);
+// Reads the blob `id` (8 bytes as stored in a record) of the relation whose
+// data pages are given, into `out` (segment prefixes removed).
+void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::string& out);
 
 }  // namespace ods

@@ -3,16 +3,19 @@
 #include "ods/Catalog.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ods/Blob.h"
 #include "ods/Bytes.h"
+#include "ods/DataPages.h"
 #include "ods/Scan.h"
 
 namespace ods {
 
 std::vector<uint32_t> ReadPages(TStore& store) {
     const TFormat format = SystemFormat0(relPages, store.Header().Layout);
-    TScan scan(store, relPages, store.PointerPages(relPages, store.Header().PagesPointer));
+    const TDataPages pages(store, relPages, store.PointerPages(relPages, store.Header().PagesPointer), nullptr);
+    TScan scan(store, pages);
     std::map<uint32_t, uint32_t> tips;
     std::vector<uint8_t> image;
     uint32_t page;
@@ -77,23 +80,33 @@ private:
     const std::vector<uint8_t>& I;
 };
 
+// A system table read past its damage: what could not be read is logged, and
+// the tables it would have described are judged from that afterwards.
 struct TSystemTable {
+    explicit TSystemTable(uint16_t relation) : Relation(relation) {}
     uint16_t Relation;
     std::map<uint8_t, TFormat> Store;
     TFormats Formats{};
-    std::vector<uint32_t> PointerPages;
+    std::unique_ptr<TDataPages> Pages;
+    TDamageLog Log;
+    bool Damaged() const { return !Log.Empty(); }
 };
 
 template <class Fn>
 void ForEachRow(TStore& store, TVersionReader& versions, TSystemTable& t, Fn fn) {
-    TScan scan(store, t.Relation, t.PointerPages);
+    TScan scan(store, *t.Pages, &t.Log);
     std::vector<uint8_t> image;
     uint32_t page;
     uint16_t line;
     uint64_t number;
     uint8_t format = 0;
-    while (scan.Next(page, line, number))
-        if (versions.Visible(t.Relation, t.Formats, page, line, format, image)) fn(TSysRow(*t.Formats[format], image));
+    while (scan.Next(page, line, number)) {
+        try {
+            if (versions.Visible(t.Relation, t.Formats, page, line, format, image)) fn(TSysRow(*t.Formats[format], image));
+        } catch (const EPageDamage& e) {
+            t.Log.Record(page, line, e);
+        }
+    }
 }
 
 TDesc TargetOf(int type, int length, int scale, int subType, int charSet) {
@@ -149,26 +162,27 @@ const char* UnsupportedName(int type) {
 std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionReader& versions) {
     const TLayout layout = store.Header().Layout;
     const bool ods12 = store.Ods12();
-    auto system = [&](uint16_t relation) {
-        TSystemTable t{relation, {}, {}, store.PointerPages(relation)};
-        if (t.PointerPages.empty()) Damage(0, "a tabela de sistema " + std::to_string(relation) + " não tem páginas");
-        t.Store[0] = SystemFormat0(relation, layout);
+    auto system = [&](TSystemTable& t) {
+        const std::vector<uint32_t> pointerPages = store.PointerPages(t.Relation);
+        if (pointerPages.empty()) Damage(0, "a tabela de sistema " + std::to_string(t.Relation) + " não tem páginas");
+        t.Pages = std::make_unique<TDataPages>(store, t.Relation, pointerPages, &t.Log);
+        t.Store[0] = SystemFormat0(t.Relation, layout);
         t.Formats[0] = &t.Store[0];
-        return t;
     };
 
     // Formats first: system records of other formats than 0 are read through them.
-    TSystemTable formats = system(relFormats);
+    TSystemTable formats{relFormats};
+    system(formats);
     std::map<std::pair<uint16_t, uint8_t>, TFormat> allFormats;
     std::string blob;
     ForEachRow(store, versions, formats, [&](const TSysRow& r) {
         const int relation = r.Int(sys::fmtRelationId, -1), number = r.Int(sys::fmtFormat, -1);
         if (relation < 0 || number < 0 || number > 255) return;
-        ReadBlob(store, relFormats, formats.PointerPages, r.BlobId(sys::fmtDescriptor), blob);
+        ReadBlob(store, *formats.Pages, r.BlobId(sys::fmtDescriptor), blob);
         TFormat f;
         if (!ParseFormat(blob, ods12, f))
-            Damage(formats.PointerPages.front(), "descritor de formato inválido (tabela " + std::to_string(relation) +
-                                                     ", formato " + std::to_string(number) + ")");
+            Damage(0, "descritor de formato inválido (tabela " + std::to_string(relation) + ", formato " +
+                          std::to_string(number) + ")");
         allFormats[{uint16_t(relation), uint8_t(number)}] = std::move(f);
     });
     auto withFormats = [&](TSystemTable& t) {
@@ -179,7 +193,10 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
             }
     };
 
-    TSystemTable relations = system(relRelations), relationFields = system(relRelationFields), fields = system(relFields);
+    TSystemTable relations{relRelations}, relationFields{relRelationFields}, fields{relFields};
+    system(relations);
+    system(relationFields);
+    system(fields);
     withFormats(relations);
     withFormats(relationFields);
     withFormats(fields);
@@ -194,7 +211,7 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         TFieldRow f{r.Int(sys::fldType), r.Int(sys::fldLength), r.Int(sys::fldScale), r.Int(sys::fldSubType),
                     r.Int(sys::fldCharSet), r.Int(sys::fldDimensions), !r.Null(sys::fldComputedBlr),
                     r.Int(sys::fldNullFlag) == 1, ""};
-        if (!r.Null(sys::fldDefaultValue)) ReadBlob(store, relFields, fields.PointerPages, r.BlobId(sys::fldDefaultValue), f.DefaultBlr);
+        if (!r.Null(sys::fldDefaultValue)) ReadBlob(store, *fields.Pages, r.BlobId(sys::fldDefaultValue), f.DefaultBlr);
         fieldRows[r.Text(sys::fldName)] = std::move(f);
     });
 
@@ -226,14 +243,20 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         std::string Skip;
     };
     std::map<TTableMeta*, std::vector<TColumnRow>> columns;
+    std::map<TTableMeta*, std::set<int>> fieldIds;  // every column's, computed ones too
     ForEachRow(store, versions, relationFields, [&](const TSysRow& r) {
         auto table = byName.find(r.Text(sys::rfRelationName));
         if (table == byName.end()) return;
         TColumnRow c{r.Int(sys::rfPosition), r.Int(sys::rfFieldId), {}, {}, ""};
         c.Column.Name = r.Text(sys::rfFieldName);
+        fieldIds[table->second].insert(c.FieldId);
         auto source = fieldRows.find(r.Text(sys::rfFieldSource));
-        if (source == fieldRows.end())
-            Damage(relationFields.PointerPages.front(), "a coluna " + c.Column.Name + " não tem tipo em RDB$FIELDS");
+        if (source == fieldRows.end()) {
+            if (table->second->Unknown.empty())
+                table->second->Unknown = "a coluna " + c.Column.Name + " não tem tipo em RDB$FIELDS" +
+                                         (fields.Damaged() ? " (" + fields.Log.Report().Items.front().Text + ")" : "");
+            return;
+        }
         const TFieldRow& f = source->second;
         c.Meta.FieldId = uint16_t(c.FieldId);
         c.Meta.Target = TargetOf(f.Type, f.Length, f.Scale, f.SubType, f.CharSet);
@@ -248,7 +271,7 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         c.Column.Nullable = !(f.NotNull || r.Int(sys::rfNullFlag) == 1);
         if (!ods12 && !c.Column.Nullable) {
             std::string blr;
-            if (!r.Null(sys::rfDefaultValue)) ReadBlob(store, relRelationFields, relationFields.PointerPages, r.BlobId(sys::rfDefaultValue), blr);
+            if (!r.Null(sys::rfDefaultValue)) ReadBlob(store, *relationFields.Pages, r.BlobId(sys::rfDefaultValue), blr);
             if (blr.empty()) blr = f.DefaultBlr;
             c.Meta.HasDefault = !blr.empty();
             c.Meta.DefaultBlr = std::move(blr);
@@ -268,6 +291,25 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
             table->Table.Columns.push_back(c.Column);
             table->Columns.push_back(c.Meta);
         }
+    }
+    // Rows of the system tables lost to damage may have described a table:
+    // one whose current format or whose stored fields went with them is unknown.
+    for (auto& t : tables) {
+        if (!t->Unknown.empty()) continue;
+        const TFormat* current = t->CurrentFormat < 256 ? t->Formats[t->CurrentFormat] : nullptr;
+        if (!current && formats.Damaged()) {
+            t->Unknown = "o formato " + std::to_string(t->CurrentFormat) + " da tabela não pôde ser lido de RDB$FORMATS (" +
+                         formats.Log.Report().Items.front().Text + ")";
+            continue;
+        }
+        if (current && relationFields.Damaged())
+            for (unsigned id = 0; id < current->Fields.size(); ++id)
+                if (current->Stores(id) && !fieldIds[t.get()].count(int(id))) {
+                    t->Unknown = "a coluna de número " + std::to_string(id) +
+                                 " da tabela não pôde ser lida de RDB$RELATION_FIELDS (" +
+                                 relationFields.Log.Report().Items.front().Text + ")";
+                    break;
+                }
     }
     std::sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a->Table.Name < b->Table.Name; });
     return tables;

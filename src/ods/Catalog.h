@@ -27,6 +27,9 @@ struct TTableMeta {
     uint16_t CurrentFormat = 0;
     std::map<uint8_t, TFormat> FormatStore;
     TFormats Formats{};
+    // Why the table cannot be read, when damage in the system tables left its
+    // formats or columns unknown; empty when it can.
+    std::string Unknown;
 };
 
 // Reads RDB$PAGES into the store and returns the inventory pages, in sequence order.

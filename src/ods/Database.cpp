@@ -1,11 +1,14 @@
 // The file opened, judged and bootstrapped; tables read through cursors that
-// turn damage into one failure naming the table and the page.
+// leave damaged records, pages and values out and report them, and fail only
+// when the table cannot be read at all.
 #include "ods/Database.h"
 
 #include <memory>
 
 #include "ods/Blob.h"
 #include "ods/Catalog.h"
+#include "ods/DamageLog.h"
+#include "ods/DataPages.h"
 #include "ods/Header.h"
 #include "ods/PageFile.h"
 #include "ods/Scan.h"
@@ -36,47 +39,92 @@ public:
     TCursor(TDatabase::Impl& db, const TTableMeta& table, bool values = true)
         : FStore(db.Store), FTable(table), FVersions(FStore, *db.Transactions), FValues(values) {
         FRow.resize(table.Columns.size());
+        FScratch.resize(table.Columns.size());
         FBlobs = [this](const uint8_t* id, std::string& out) {
-            ReadBlob(FStore, FTable.Table.RelationId, FScan->PointerPages(), id, out);
+            try {
+                ReadBlob(FStore, *FPages, id, out);
+            } catch (const EPageDamage& e) {
+                // The value is lost, not the row: the caller sets it null once the row is whole.
+                out.clear();
+                FBlobFault = {e.Page(), e.Message()};
+            }
         };
     }
 
     bool Next() override {
         if (FDone) return false;
+        const std::string& name = FTable.Table.Name;
         uint32_t page = 0;
         try {
-            if (!FScan) FScan = std::make_unique<TScan>(FStore, FTable.Table.RelationId, FStore.PointerPages(FTable.Table.RelationId));
-            uint16_t line;
-            uint8_t format;
-            while (FScan->Next(page, line, FNumber)) {
-                if (!FVersions.Visible(FTable.Table.RelationId, FTable.Formats, page, line, format, FImage)) continue;
-                if (FValues)
-                    for (size_t i = 0; i < FRow.size(); ++i) ColumnValue(FTable, i, format, FImage, FBlobs, FRow[i]);
-                return true;
+            if (!FTable.Unknown.empty()) {
+                FDone = true;
+                throw EDamaged("Tabela " + name + ": " + FTable.Unknown);
             }
+            if (!FScan) {
+                FPages = std::make_unique<TDataPages>(FStore, FTable.Table.RelationId,
+                                                      FStore.PointerPages(FTable.Table.RelationId), &FLog);
+                FScan = std::make_unique<TScan>(FStore, *FPages, &FLog);
+            }
+            uint16_t line;
+            while (FScan->Next(page, line, FNumber))
+                if (Read(page, line)) return true;
             FDone = true;
             return false;
         } catch (const EPageDamage& e) {
             FDone = true;
-            throw EDamaged("Tabela " + FTable.Table.Name + ": " + Detail(e, page));
+            throw EDamaged("Tabela " + name + ": " + Detail(e, page));
         } catch (const ELimboTx& e) {
             FDone = true;
-            throw ELimbo("Tabela " + FTable.Table.Name + ": o registro da transação " + std::to_string(e.Tx()) +
+            throw ELimbo("Tabela " + name + ": o registro da transação " + std::to_string(e.Tx()) +
                          " está em limbo (confirmação em duas fases não concluída); resolva-a com gfix -list, -commit ou -rollback");
+        } catch (const EReadError& e) {
+            FDone = true;
+            throw EReadError("Tabela " + name + ": " + e.Message());
         }
     }
 
+    const TDamageReport& Damage() const override { return FLog.Report(); }
     const std::vector<TValue>& Row() const override { return FRow; }
     uint64_t RecordNumber() const override { return FNumber; }
 
 private:
+    // The record whose primary version is at (page, line), decoded whole into
+    // the scratch row and only then given out; false when it has no visible
+    // version, or when its structure is damaged (then it is logged).
+    bool Read(uint32_t page, uint16_t line) {
+        uint8_t format;
+        std::vector<std::pair<uint32_t, std::string>> lostValues;
+        try {
+            if (!FVersions.Visible(FTable.Table.RelationId, FTable.Formats, page, line, format, FImage)) return false;
+            if (FValues)
+                for (size_t i = 0; i < FScratch.size(); ++i) {
+                    FBlobFault.first = 0;
+                    FBlobFault.second.clear();
+                    ColumnValue(FTable, i, format, FImage, FBlobs, FScratch[i]);
+                    if (!FBlobFault.second.empty()) {
+                        FScratch[i] = TValue{};
+                        lostValues.push_back(FBlobFault);
+                    }
+                }
+        } catch (const EPageDamage& e) {
+            FLog.Record(page, line, e);
+            return false;
+        }
+        for (const auto& [damaged, why] : lostValues) FLog.Value(page, line, damaged, why);
+        FRow.swap(FScratch);
+        return true;
+    }
+
     TStore FStore;  // a page cache of the cursor's own: cursors may read on different threads
     const TTableMeta& FTable;
     TVersionReader FVersions;
+    TDamageLog FLog;
+    std::unique_ptr<TDataPages> FPages;
     std::unique_ptr<TScan> FScan;
     std::vector<uint8_t> FImage;
-    std::vector<TValue> FRow;
+    std::vector<TValue> FRow, FScratch;
     TBlobReader FBlobs;
+    std::pair<uint32_t, std::string> FBlobFault;  // the blob the last value could not read: page and why
     uint64_t FNumber = 0;
     bool FValues;
     bool FDone = false;
@@ -84,6 +132,14 @@ private:
 }  // namespace
 
 std::unique_ptr<TDatabase> TDatabase::Open(const std::string& path) {
+    try {
+        return OpenFile(path);
+    } catch (const EReadError& e) {
+        throw ERefused(TRefusal::NoAccess, e.Message());
+    }
+}
+
+std::unique_ptr<TDatabase> TDatabase::OpenFile(const std::string& path) {
     auto impl = std::make_unique<Impl>(path);
     try {
         const std::vector<uint32_t> tips = ReadPages(impl->Store);
@@ -134,11 +190,14 @@ std::unique_ptr<TTableCursor> TDatabase::OpenTable(const TTable& table) const {
     return std::make_unique<TCursor>(*FImpl, MetaOf(FImpl->Meta, table));
 }
 
-uint64_t TDatabase::CountRows(const TTable& table) const {
+uint64_t TDatabase::CountRows(const TTable& table) const { return CountTable(table).Rows; }
+
+TTableCount TDatabase::CountTable(const TTable& table) const {
     TCursor cursor(*FImpl, MetaOf(FImpl->Meta, table), false);
-    uint64_t n = 0;
-    while (cursor.Next()) ++n;
-    return n;
+    TTableCount count;
+    while (cursor.Next()) ++count.Rows;
+    count.Damage = cursor.Damage();
+    return count;
 }
 
 TTableCursor::~TTableCursor() = default;

@@ -38,10 +38,48 @@ private:
     TRefusal FKind;
 };
 
-// Damage found while reading one table (a page of the wrong type, an offset or
-// length out of bounds, a loop in a chain): names the table and the page. The
-// file's other tables may still be read.
+// A table that cannot be read at all: its formats or columns are unknown
+// because the system tables that describe it are damaged. Names the table and
+// the page. The file's other tables are still read.
 CONV_DECLARE_EXCEPTION(EDamaged, Exception);
+// The disk failed to give bytes the file holds (a read error, not damage): the
+// table's reading stops here.
+CONV_DECLARE_EXCEPTION(EReadError, Exception);
+
+// What a damaged page cost.
+enum class TDamageKind {
+    Record,       // records whose structure is damaged: left out, the page's other records read
+    Page,         // a data page that cannot be read at all
+    PointerPage,  // a pointer page that cannot be read: its data pages were found by a scan of the file
+    Blob,         // a blob that cannot be read: the row is kept with that value null
+    CutShort,     // pages past the end of a file cut short
+    Conflict,     // two data pages claim one place in the table: neither is used
+};
+
+// One damaged page of one table, with everything it cost.
+struct TDamage {
+    uint32_t Page = 0;
+    int Line = -1;             // the first damaged line, -1 when not one line
+    TDamageKind Kind = TDamageKind::Page;
+    std::string Text;          // Portuguese, names no table: "página 1148: ..."
+    int64_t RowsLost = 0;      // records left out; -1 when the page's header is gone and the loss unknown
+    uint64_t ValuesLost = 0;   // blob values set to null
+};
+
+// Every damaged page of one table, one entry per page, in the order met.
+struct TDamageReport {
+    std::vector<TDamage> Items;
+    bool Empty() const { return Items.empty(); }
+    uint64_t RowsLost() const;     // the known losses
+    bool LossUnknown() const;      // some page's loss is unknown
+    uint64_t ValuesLost() const;
+};
+
+// A table read to its end without decoding values.
+struct TTableCount {
+    uint64_t Rows = 0;       // rows a cursor gives
+    TDamageReport Damage;
+};
 // A record whose transaction is in limbo: names the table and the transaction.
 CONV_DECLARE_EXCEPTION(ELimbo, Exception);
 
@@ -109,10 +147,13 @@ public:
     // The number of rows a cursor of the table gives, without decoding their
     // values (no blob is read). Fails as the cursor would.
     uint64_t CountRows(const TTable& table) const;
+    // The same, with the damage met (blob damage is not seen: no blob is read).
+    TTableCount CountTable(const TTable& table) const;
 
     struct Impl;
 
 private:
+    static std::unique_ptr<TDatabase> OpenFile(const std::string& path);
     explicit TDatabase(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> FImpl;
 };
@@ -120,8 +161,12 @@ private:
 class TTableCursor {
 public:
     virtual ~TTableCursor();
-    // Moves to the next visible row; false at the end. Fails with EDamaged or ELimbo.
+    // Moves to the next visible row; false at the end. Damaged records, pages
+    // and blobs are left out and recorded in Damage(); fails only with EDamaged
+    // (the table cannot be read), ELimbo or EReadError.
     virtual bool Next() = 0;
+    // The damage met so far; whole once Next() gave false.
+    virtual const TDamageReport& Damage() const = 0;
     // The current row's values, one per TTable::Columns.
     virtual const std::vector<TValue>& Row() const = 0;
     virtual uint64_t RecordNumber() const = 0;

@@ -116,8 +116,9 @@ THeader ReadHeader(TPageFile& file) {
     const bool pow2 = ps != 0 && (ps & (ps - 1)) == 0;
     if (!pow2 || ps > 16384 || ps < (ods12 ? 4096u : 1024u))
         Refuse(TRefusal::NotADatabase, "tamanho de página inválido (" + std::to_string(ps) + ")");
-    if (file.FileSize() < ps || file.FileSize() % ps != 0)
-        Refuse(TRefusal::NotADatabase, "o arquivo está incompleto (cortado no meio de uma página)");
+    // A file cut short inside a later page is read as far as it goes: the
+    // tables lose the pages past its end, and say so.
+    if (file.FileSize() < ps) Refuse(TRefusal::NotADatabase, "o arquivo está incompleto (cortado no meio de uma página)");
     file.SetLayout(ps, ods12);
 
     r.PagesPointer = U32(h + 20);

@@ -7,12 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "ods/Bytes.h"
 #include "ods/Database.h"
 
 namespace ods {
 
 void Damage(uint32_t page, const std::string& detail) { throw EPageDamage(page, detail); }
+void Damage(uint32_t page, int line, TDamageScope scope, const std::string& detail) {
+    throw EPageDamage(page, detail, line, scope);
+}
 
 std::string PageTypeName(uint8_t type) {
     switch (type) {
@@ -81,7 +86,10 @@ size_t TPageFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
         const ssize_t n = ::pread(FFd->Fd, static_cast<char*>(buffer) + done, length - done, off_t(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            break;
+            // The disk failed: not damage in the file, and not to be passed off as a file cut short.
+            const int e = errno;
+            throw EReadError("erro de leitura do disco na posição " + std::to_string(offset + done) + " (" +
+                             std::strerror(e) + ")");
         }
         if (n == 0) break;
         done += size_t(n);
@@ -99,8 +107,9 @@ void TPageFile::SetLayout(unsigned pageSize, bool ownPageNumbers) {
 
 const uint8_t* TPageFile::Load(uint32_t number) {
     if (number == 0 || number >= FPageCount)
-        Damage(number, "referência à página " + std::to_string(number) + ", fora do arquivo (" +
-                           std::to_string(FPageCount) + " páginas)");
+        throw EPageDamage(number, "referência à página " + std::to_string(number) + ", fora do arquivo (" +
+                                      std::to_string(FPageCount) + " páginas)",
+                          -1, TDamageScope::Page, number != 0);
     if (FCached.empty()) {
         FCache.assign(size_t(kSlots) * FPageSize, 0);
         FCached.assign(kSlots, 0);
@@ -109,7 +118,9 @@ const uint8_t* TPageFile::Load(uint32_t number) {
     uint8_t* p = FCache.data() + size_t(slot) * FPageSize;
     if (FCached[slot] != number) {
         FCached[slot] = 0;
-        if (ReadAt(uint64_t(number) * FPageSize, p, FPageSize) != FPageSize) Damage(number, "erro de leitura");
+        // Fewer bytes than a page: the file was cut short after it was opened.
+        if (ReadAt(uint64_t(number) * FPageSize, p, FPageSize) != FPageSize)
+            throw EPageDamage(number, "a página está além do fim do arquivo", -1, TDamageScope::Page, true);
         FCached[slot] = number;
     }
     return p;

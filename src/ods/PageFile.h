@@ -10,20 +10,35 @@
 
 namespace ods {
 
+// How much a fault takes with it: one record version (its line, header,
+// format, compression), a chain of pieces or versions hanging from a record,
+// a whole page, or a whole table.
+enum class TDamageScope { Record, Chain, Page, Table };
+
 // Damage at one page, found below the level that knows which table is being
-// read; the table's reader (or the opening of the file) turns it into its own
-// failure, naming the table.
+// read; the table's reader decides from the scope what to leave out, and the
+// opening of the file turns it into its own failure.
 class EPageDamage : public Exception {
 public:
-    EPageDamage(uint32_t page, std::string detail) : Exception(std::move(detail)), FPage(page) {}
+    EPageDamage(uint32_t page, std::string detail, int line = -1, TDamageScope scope = TDamageScope::Page,
+                bool pastEnd = false)
+        : Exception(std::move(detail)), FPage(page), FLine(line), FScope(scope), FPastEnd(pastEnd) {}
     const char* ClassName() const override { return "EOdsPageDamage"; }
     uint32_t Page() const { return FPage; }
+    int Line() const { return FLine; }
+    TDamageScope Scope() const { return FScope; }
+    // The page lies past the end of the file: a file cut short, or a reference out of it.
+    bool PastEnd() const { return FPastEnd; }
 
 private:
     uint32_t FPage;
+    int FLine;
+    TDamageScope FScope;
+    bool FPastEnd;
 };
 
 [[noreturn]] void Damage(uint32_t page, const std::string& detail);
+[[noreturn]] void Damage(uint32_t page, int line, TDamageScope scope, const std::string& detail);
 // The detail of a page the engine wrote encrypted (ODS 12).
 inline const char* const kEncryptedPage = "página cifrada";
 
@@ -40,7 +55,8 @@ public:
     TPageFile& operator=(const TPageFile&) = delete;
 
     uint64_t FileSize() const { return FSize; }
-    // Reads up to `length` bytes at `offset`; returns how many were read.
+    // Reads up to `length` bytes at `offset`; returns how many were read (fewer
+    // at the end of the file). A failing disk throws EReadError.
     size_t ReadAt(uint64_t offset, void* buffer, size_t length) const;
 
     // Set once the header is understood.
@@ -54,6 +70,9 @@ public:
     // The same, copied into `out` (which keeps its capacity): for pages a
     // reader keeps while it visits others.
     void CopyPage(uint32_t number, uint8_t type, std::vector<uint8_t>& out);
+    // A page's bytes as they are, unchecked: for the search of a relation's
+    // pages through the whole file. Valid until the next call.
+    const uint8_t* RawPage(uint32_t number) { return Load(number); }
 
 private:
     const uint8_t* Load(uint32_t number);

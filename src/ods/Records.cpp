@@ -17,7 +17,7 @@ TStore::TStore(const TPageFile& file, const THeader& header) : FFile(file), FHea
     FDpPerPp = header.Major == 12 ? ((ps - 32) * 8 / 40) / 8 * 8 : (ps - 32) * 8 / 34;
 }
 
-std::vector<uint32_t> TStore::PointerPages(uint16_t relation, uint32_t firstIfUnlisted) {
+std::vector<uint32_t> TStore::PointerPages(uint16_t relation, uint32_t firstIfUnlisted) const {
     std::vector<uint32_t> pages;
     for (uint32_t seq = 0;; ++seq) {
         auto it = FPointerPages.find({relation, seq});
@@ -25,41 +25,7 @@ std::vector<uint32_t> TStore::PointerPages(uint16_t relation, uint32_t firstIfUn
         pages.push_back(it->second);
     }
     if (pages.empty() && firstIfUnlisted != 0) pages.push_back(firstIfUnlisted);
-    std::set<uint32_t> seen;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const uint32_t number = pages[i];
-        if (!seen.insert(number).second)
-            Damage(number, "a cadeia de páginas de ponteiros volta à página " + std::to_string(number));
-        const uint8_t* p = FFile.Page(number, ptPointer);
-        if (U16(p + 26) != relation)
-            Damage(number, "página de ponteiros da tabela " + std::to_string(U16(p + 26)) + ", esperava " +
-                               std::to_string(relation));
-        if (U32(p + 16) != i)
-            Damage(number, "página de ponteiros de sequência " + std::to_string(U32(p + 16)) + ", esperava " +
-                               std::to_string(i));
-        if (U16(p + 24) > FDpPerPp) Damage(number, "contagem de páginas de dados inválida");
-        // The last listed page may continue by its link, as the engine follows it.
-        if (i + 1 == pages.size() && !(p[1] & 0x01) && U32(p + 20) != 0) {
-            if (pages.size() > FFile.PageCount()) Damage(number, "cadeia de páginas de ponteiros sem fim");
-            pages.push_back(U32(p + 20));
-        }
-    }
     return pages;
-}
-
-void CheckDataPage(const uint8_t* page, uint32_t number, unsigned pageSize, uint16_t relation, uint32_t maxRecords) {
-    if (U16(page + 20) != relation)
-        Damage(number, "página de dados da tabela " + std::to_string(U16(page + 20)) + ", esperava " +
-                           std::to_string(relation));
-    const unsigned count = U16(page + 22);
-    if (count > maxRecords) Damage(number, "número de linhas inválido (" + std::to_string(count) + ")");
-    for (unsigned l = 0; l < count; ++l) {
-        const unsigned off = U16(page + 24 + 4 * l), len = U16(page + 26 + 4 * l);
-        if (off == 0) continue;
-        if (off < 24 + 4 * count || off + len > pageSize || len < 13)
-            Damage(number, "linha " + std::to_string(l) + " fora dos limites da página (posição " + std::to_string(off) +
-                               ", tamanho " + std::to_string(len) + ")");
-    }
 }
 
 const uint8_t* TStore::Line(uint16_t relation, uint32_t page, uint16_t line, uint16_t& length) {
@@ -68,11 +34,11 @@ const uint8_t* TStore::Line(uint16_t relation, uint32_t page, uint16_t line, uin
         Damage(page, "página de dados da tabela " + std::to_string(U16(p + 20)) + ", esperava " + std::to_string(relation));
     const unsigned count = U16(p + 22);
     if (count > FMaxRecords) Damage(page, "número de linhas inválido (" + std::to_string(count) + ")");
-    if (line >= count) Damage(page, "referência à linha " + std::to_string(line) + ", que não existe");
+    if (line >= count) Damage(page, line, TDamageScope::Record, "referência à linha " + std::to_string(line) + ", que não existe");
     const unsigned off = U16(p + 24 + 4 * line), len = U16(p + 26 + 4 * line);
-    if (off == 0) Damage(page, "referência à linha " + std::to_string(line) + ", que está vazia");
+    if (off == 0) Damage(page, line, TDamageScope::Record, "referência à linha " + std::to_string(line) + ", que está vazia");
     if (off < 24 + 4 * count || off + len > FHeader.PageSize || len < 13)
-        Damage(page, "linha " + std::to_string(line) + " fora dos limites da página (posição " + std::to_string(off) +
+        Damage(page, line, TDamageScope::Record, "linha " + std::to_string(line) + " fora dos limites da página (posição " + std::to_string(off) +
                          ", tamanho " + std::to_string(len) + ")");
     length = uint16_t(len);
     return p + off;
@@ -108,7 +74,7 @@ TRecordHeader TStore::ReadHeader(uint16_t relation, uint32_t page, uint16_t line
     TRecordHeader h;
     size_t at = 0;
     if (!ParseHeader(rec, length, Ods12(), h, at))
-        Damage(page, "cabeçalho de registro inválido na linha " + std::to_string(line));
+        Damage(page, line, TDamageScope::Record, "cabeçalho de registro inválido na linha " + std::to_string(line));
     h.Page = page;
     h.Line = line;
     return h;
@@ -120,9 +86,9 @@ void TStore::ReadData(uint16_t relation, const TRecordHeader& h, std::vector<uin
     TRecordHeader piece;
     size_t at = 0;
     if (!ParseHeader(rec, length, Ods12(), piece, at))
-        Damage(h.Page, "cabeçalho de registro inválido na linha " + std::to_string(h.Line));
+        Damage(h.Page, h.Line, TDamageScope::Record, "cabeçalho de registro inválido na linha " + std::to_string(h.Line));
     if (!Decompress(rec + at, length - at, out, limit))
-        Damage(h.Page, "compressão inválida no registro da linha " + std::to_string(h.Line));
+        Damage(h.Page, h.Line, TDamageScope::Record, "compressão inválida no registro da linha " + std::to_string(h.Line));
     uint32_t page = piece.FragPage;
     uint16_t line = piece.FragLine;
     bool more = (piece.Flags & rfIncomplete) != 0;
@@ -131,17 +97,17 @@ void TStore::ReadData(uint16_t relation, const TRecordHeader& h, std::vector<uin
     std::set<std::pair<uint32_t, uint16_t>> seen{{h.Page, h.Line}};
     while (more) {
         if (!seen.insert({page, line}).second || seen.size() > kMaxPieces)
-            Damage(page, "a cadeia de fragmentos volta à linha " + std::to_string(line));
+            Damage(page, line, TDamageScope::Chain, "a cadeia de fragmentos volta à linha " + std::to_string(line));
         rec = Line(relation, page, line, length);
         const uint16_t flags = U16(rec + 10);
         if (!(flags & rfFragment))
-            Damage(page, "esperava um fragmento de registro na linha " + std::to_string(line));
+            Damage(page, line, TDamageScope::Chain, "esperava um fragmento de registro na linha " + std::to_string(line));
         // A tail piece is read after 13 bytes whatever header it was written with:
         // zeros left between read as no-op controls.
         size_t dataAt = (flags & rfIncomplete) ? 22 : (Ods12() && (flags & rfLongTx)) ? 16 : 13;
-        if (length < dataAt) Damage(page, "fragmento curto demais na linha " + std::to_string(line));
+        if (length < dataAt) Damage(page, line, TDamageScope::Chain, "fragmento curto demais na linha " + std::to_string(line));
         if (!Decompress(rec + dataAt, length - dataAt, out, limit))
-            Damage(page, "compressão inválida no fragmento da linha " + std::to_string(line));
+            Damage(page, line, TDamageScope::Chain, "compressão inválida no fragmento da linha " + std::to_string(line));
         more = (flags & rfIncomplete) != 0;
         if (more) {
             const uint32_t nextPage = U32(rec + 16);

@@ -44,8 +44,9 @@ public:
     // Pointer pages of RDB$PAGES rows: (relation, sequence) -> page.
     void AddPointerPage(uint16_t relation, uint32_t sequence, uint32_t page) { FPointerPages[{relation, sequence}] = page; }
 
-    // The pointer pages of a relation, in sequence order, checked.
-    std::vector<uint32_t> PointerPages(uint16_t relation, uint32_t firstIfUnlisted = 0);
+    // The pointer pages RDB$PAGES lists for a relation, in sequence order,
+    // unchecked (TDataPages reads and checks them).
+    std::vector<uint32_t> PointerPages(uint16_t relation, uint32_t firstIfUnlisted = 0) const;
 
     // A line of a data page of `relation`: its bytes and length, checked.
     const uint8_t* Line(uint16_t relation, uint32_t page, uint16_t line, uint16_t& length);
@@ -64,9 +65,5 @@ private:
     uint32_t FDpPerPp = 0;
     std::map<std::pair<uint16_t, uint32_t>, uint32_t> FPointerPages;
 };
-
-// The data lines of a data page the caller holds: checks of the page's own
-// fields and of each line's bounds.
-void CheckDataPage(const uint8_t* page, uint32_t number, unsigned pageSize, uint16_t relation, uint32_t maxRecords);
 
 }  // namespace ods

@@ -2,47 +2,78 @@
 // x data pages per pointer page + slot) x records per data page + line.
 #include "ods/Scan.h"
 
+#include <cstdio>
 #include <string>
 
 #include "ods/Bytes.h"
 
 namespace ods {
 
-TScan::TScan(TStore& store, uint16_t relation, std::vector<uint32_t> pointerPages)
-    : FStore(store), FRelation(relation), FPointerPages(std::move(pointerPages)) {}
+TScan::TScan(TStore& store, const TDataPages& pages, TDamageLog* log) : FStore(store), FPages(pages), FLog(log) {}
 
 bool TScan::NextDataPage() {
     TPageFile& file = FStore.File();
-    const uint32_t perPp = FStore.DataPagesPerPointer();
-    for (;;) {
-        if (!FHavePointer) {
-            if (FPp >= FPointerPages.size()) return false;
-            // PointerPages() checked each page's relation, sequence and count.
-            file.CopyPage(FPointerPages[FPp], ptPointer, FPointer);
-            FHavePointer = true;
-            FSlot = 0;
+    while (FNext < FPages.Pages().size()) {
+        const TDataPages::TEntry entry = FPages.Pages()[FNext++];
+        if (entry.Secondary) continue;
+        try {
+            file.CopyPage(entry.Page, ptData, FData);
+            const uint8_t* p = FData.data();
+            if (U16(p + 20) != FPages.Relation())
+                Damage(entry.Page, "página de dados da tabela " + std::to_string(U16(p + 20)) + ", esperava " +
+                                       std::to_string(FPages.Relation()));
+            if (U16(p + 22) > FStore.MaxRecords())
+                Damage(entry.Page, "número de linhas inválido (" + std::to_string(U16(p + 22)) + ")");
+            if (U32(p + 16) != entry.Sequence)
+                Damage(entry.Page, "página de dados de sequência " + std::to_string(U32(p + 16)) + ", esperava " +
+                                       std::to_string(entry.Sequence));
+        } catch (const EPageDamage& e) {
+            if (!FLog) throw;
+            // Its header is not the page's own: how many records it held is unknown.
+            if (e.PastEnd())
+                FLog->Page(entry.Page, TDamageKind::CutShort, "a página está além do fim do arquivo (" +
+                                                                   std::to_string(file.PageCount()) + " páginas)", -1);
+            else
+                FLog->Page(entry.Page, TDamageKind::Page, "página ilegível (" + e.Message() + ")", -1);
+            continue;
         }
-        const uint32_t count = U16(FPointer.data() + 24);
-        if (count > perPp) Damage(FPointerPages[FPp], "contagem de páginas de dados inválida");
-        while (FSlot < count) {
-            const uint32_t slot = FSlot++;
-            const uint32_t page = U32(FPointer.data() + 32 + 4 * slot);
-            if (page == 0) continue;
-            // Pages that hold no primary versions, which the engine skips too.
-            if (FStore.Ods12() && (FPointer[32 + 4 * perPp + slot] & (0x08 | 0x10))) continue;
-            file.CopyPage(page, ptData, FData);
-            CheckDataPage(FData.data(), page, file.PageSize(), FRelation, FStore.MaxRecords());
-            FSequence = uint64_t(FPp) * perPp + slot;
-            if (U32(FData.data() + 16) != FSequence)
-                Damage(page, "página de dados de sequência " + std::to_string(U32(FData.data() + 16)) + ", esperava " +
-                                 std::to_string(FSequence));
-            FDataPage = page;
-            FLine = 0;
-            return true;
-        }
-        FHavePointer = false;
-        ++FPp;
+        FDataPage = entry.Page;
+        FSequence = entry.Sequence;
+        FLine = 0;
+        return true;
     }
+    return false;
+}
+
+std::string TScan::LineFault(uint32_t l, uint32_t count) const {
+    const uint8_t* p = FData.data();
+    const unsigned off = U16(p + 24 + 4 * l), len = U16(p + 26 + 4 * l);
+    if (off < 24 + 4 * count || off + len > FData.size() || len < 13)
+        return "linha " + std::to_string(l) + " fora dos limites da página (posição " + std::to_string(off) + ", tamanho " +
+               std::to_string(len) + ")";
+    const uint8_t* rec = p + off;
+    const uint16_t flags = U16(rec + 10);
+    // Flags no engine writes, or that exclude each other, are no header at all.
+    const uint16_t known = FStore.Ods12() ? 0x07FF : 0x03FF;
+    bool bad = (flags & ~known) != 0 || ((flags & rfChain) && (flags & rfFragment));
+    if (flags & rfBlob) bad = bad || (flags & (rfDeleted | rfChain | rfFragment | rfIncomplete)) || rec[12] > 2;
+    if (bad) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", flags);
+        return "linha " + std::to_string(l) + " com cabeçalho impossível (marcas 0x" + hex + ")";
+    }
+    // A version's transaction is checked again when it is read; pieces and
+    // older versions are checked here, where they are met.
+    if (flags & (rfChain | rfFragment)) {
+        TRecordHeader h;
+        size_t at = 0;
+        if (!TStore::ParseHeader(rec, uint16_t(len), FStore.Ods12(), h, at))
+            return "linha " + std::to_string(l) + " com cabeçalho curto demais";
+        if (h.Tx > FStore.Header().Next)
+            return "linha " + std::to_string(l) + " da transação " + std::to_string(h.Tx) +
+                   ", além da última do arquivo (" + std::to_string(FStore.Header().Next) + ")";
+    }
+    return {};
 }
 
 bool TScan::Next(uint32_t& page, uint16_t& line, uint64_t& recordNumber) {
@@ -51,11 +82,15 @@ bool TScan::Next(uint32_t& page, uint16_t& line, uint64_t& recordNumber) {
             const uint32_t count = U16(FData.data() + 22);
             while (FLine < count) {
                 const uint32_t l = FLine++;
-                const uint8_t* slot = FData.data() + 24 + 4 * l;
-                const unsigned off = U16(slot);
-                if (off == 0) continue;
-                const uint16_t flags = U16(FData.data() + off + 10);
-                if (flags & (2 | 4 | 16)) continue;
+                if (U16(FData.data() + 24 + 4 * l) == 0) continue;
+                const std::string fault = LineFault(l, count);
+                if (!fault.empty()) {
+                    if (!FLog) Damage(FDataPage, fault);
+                    FLog->Record(FDataPage, uint16_t(l), EPageDamage(FDataPage, fault, int(l), TDamageScope::Record));
+                    continue;
+                }
+                const uint16_t flags = U16(FData.data() + U16(FData.data() + 24 + 4 * l) + 10);
+                if (flags & (rfChain | rfFragment | rfBlob)) continue;
                 page = FDataPage;
                 line = uint16_t(l);
                 recordNumber = FSequence * FStore.MaxRecords() + l;

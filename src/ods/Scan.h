@@ -1,31 +1,32 @@
 #pragma once
-// The primary record versions of a relation in record-number order: pointer
-// pages, their data pages, their lines. Each pointer page and data page is
-// read once and kept while its entries are visited.
+// The primary record versions of a relation in record-number order: its data
+// pages, their lines. Each data page is read once and kept while its lines are
+// visited. With a damage log, a data page that cannot be read, or a line whose
+// bounds or header are impossible, is logged and passed over.
 #include <cstdint>
 #include <vector>
 
-#include "ods/Records.h"
+#include "ods/DataPages.h"
 
 namespace ods {
 
 class TScan {
 public:
-    TScan(TStore& store, uint16_t relation, std::vector<uint32_t> pointerPages);
+    // Without a log, any damage throws.
+    TScan(TStore& store, const TDataPages& pages, TDamageLog* log = nullptr);
     // The next primary version; false at the end.
     bool Next(uint32_t& page, uint16_t& line, uint64_t& recordNumber);
-    const std::vector<uint32_t>& PointerPages() const { return FPointerPages; }
 
 private:
     bool NextDataPage();
+    // Why the line cannot be a record version of this page; empty when it can.
+    std::string LineFault(uint32_t line, uint32_t count) const;
 
     TStore& FStore;
-    uint16_t FRelation;
-    std::vector<uint32_t> FPointerPages;
-    std::vector<uint8_t> FPointer, FData;
-    size_t FPp = 0;          // index of the pointer page held (FPointerPages.size() when none left)
-    bool FHavePointer = false;
-    uint32_t FSlot = 0;      // next slot to visit on the pointer page
+    const TDataPages& FPages;
+    TDamageLog* FLog;
+    std::vector<uint8_t> FData;
+    size_t FNext = 0;        // index of the next data page to read
     uint32_t FDataPage = 0;  // the data page held, 0 = none
     uint64_t FSequence = 0;  // its sequence in the relation
     uint32_t FLine = 0;

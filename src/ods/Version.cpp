@@ -29,6 +29,7 @@ TTransactions::TTransactions(TStore& store, const std::vector<uint32_t>& tipPage
 
 TTxState TTransactions::State(uint64_t tx) const {
     if (tx == 0 || tx < FOit) return TTxState::Committed;
+    // Callers reject numbers past Next as damage (TVersionReader::Visible).
     if (tx > FNext) return FReadOnly ? TTxState::Committed : TTxState::Active;
     const uint64_t page = tx / FPerPage, n = tx % FPerPage;
     const auto state = TTxState((FStates[page][n / 4] >> (2 * (n % 4))) & 3);
@@ -38,18 +39,21 @@ TTxState TTransactions::State(uint64_t tx) const {
 void TVersionReader::Build(uint16_t relation, const TFormats& formats, const TRecordHeader& h, bool fromPrior,
                            std::vector<uint8_t>& out) {
     const TFormat* f = formats[h.Format];
-    if (!f) Damage(h.Page, "registro da linha " + std::to_string(h.Line) + " no formato " + std::to_string(h.Format) + ", que não existe");
+    if (!f)
+        Damage(h.Page, h.Line, TDamageScope::Record,
+               "registro da linha " + std::to_string(h.Line) + " no formato " + std::to_string(h.Format) + ", que não existe");
     if (fromPrior) {
         FData.clear();
         FStore.ReadData(relation, h, FData, 65535);
         if (!ApplyDifferences(FData, FPrior, out, f->Length) || out.size() != f->Length)
-            Damage(h.Page, "diferenças inválidas na versão anterior da linha " + std::to_string(h.Line));
+            Damage(h.Page, h.Line, TDamageScope::Chain, "diferenças inválidas na versão anterior da linha " + std::to_string(h.Line));
     } else {
         out.clear();
         FStore.ReadData(relation, h, out, f->Length);
         if (out.size() != f->Length)
-            Damage(h.Page, "registro da linha " + std::to_string(h.Line) + " com " + std::to_string(out.size()) +
-                               " bytes; o formato tem " + std::to_string(f->Length));
+            Damage(h.Page, h.Line, TDamageScope::Record,
+                   "registro da linha " + std::to_string(h.Line) + " com " + std::to_string(out.size()) +
+                       " bytes; o formato tem " + std::to_string(f->Length));
     }
 }
 
@@ -58,11 +62,16 @@ bool TVersionReader::Visible(uint16_t relation, const TFormats& formats, uint32_
     bool primary = true, fromPrior = false;
     const uint32_t bound = FStore.File().PageCount();
     for (uint32_t step = 0;; ++step) {
-        if (step > bound) Damage(page, "a cadeia de versões anteriores não termina");
+        if (step > bound) Damage(page, line, TDamageScope::Chain, "a cadeia de versões anteriores não termina");
         const TRecordHeader h = FStore.ReadHeader(relation, page, line);
         if (!primary && (!(h.Flags & rfChain) || (h.Flags & (rfFragment | rfBlob))))
-            Damage(page, "esperava uma versão anterior na linha " + std::to_string(line));
+            Damage(page, line, TDamageScope::Chain, "esperava uma versão anterior na linha " + std::to_string(line));
         if (h.Flags & rfDamaged) return false;
+        // A number never given: the header is garbage, whatever the inventory says of it.
+        if (h.Tx > FTx.Next())
+            Damage(page, line, primary ? TDamageScope::Record : TDamageScope::Chain,
+                   "registro da linha " + std::to_string(line) + " da transação " + std::to_string(h.Tx) +
+                       ", além da última do arquivo (" + std::to_string(FTx.Next()) + ")");
         TTxState state = FTx.State(h.Tx);
         // A backout a crash interrupted: the engine redoes it.
         if (primary && (h.Flags & rfGcActive)) state = TTxState::Dead;

@@ -31,6 +31,8 @@ public:
     // As a new transaction of the engine would see it, in a file nobody has
     // open: active counts as dead.
     TTxState State(uint64_t tx) const;
+    // The last transaction number the header says was given: no record may carry a later one.
+    uint64_t Next() const { return FNext; }
 
 private:
     uint64_t FOit, FNext;

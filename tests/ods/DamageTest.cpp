@@ -1,178 +1,408 @@
-// Damage in one table's pages fails that table with one error naming the
-// table and the page; the file's other tables still read as before.
+// Damaged copies of the old engines' files: a table goes on past its damaged
+// records and pages and gives out exactly the rows of the undamaged file less
+// the records on them, value by value, with a report that counts them (or
+// says the loss is unknown where a page's own header is gone). The file's
+// other tables read as before.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "OldFiles.h"
 #include "Patch.h"
+#include "Salvage.h"
 #include "Shell.h"
 #include "TempDir.h"
 #include "ods/Database.h"
 
 namespace {
 
-using odstest::Get16;
-using odstest::Get32;
-using odstest::Put16;
-using odstest::Put32;
+using odstest::ExpectSalvaged;
+using odstest::RecordsOn;
+using odstest::TFileRead;
+using odstest::TPages;
+using odstest::TTableRead;
 
-// Rows per table, or the failure's class and message.
-std::map<std::string, std::string> ReadAll(const std::string& file) {
-    std::map<std::string, std::string> r;
-    auto db = ods::TDatabase::Open(file);
-    for (const ods::TTable& t : db->Tables()) {
-        uint64_t n = 0;
-        size_t bytes = 0;
-        try {
-            auto c = db->OpenTable(t);
-            while (c->Next()) {
-                ++n;
-                for (const ods::TValue& v : c->Row()) bytes += v.Bytes.size() + size_t(v.Int) + (v.Null ? 1 : 0);
+// One old file, unpacked and read once for all its cases.
+struct TFixture {
+    std::unique_ptr<testdb::TempDir> Dir;
+    std::unique_ptr<TPages> Original;
+    TFileRead Clean;
+    std::map<std::string, uint16_t> Relations;
+};
+
+const TFixture& Fixture(const std::string& name) {
+    static std::map<std::string, TFixture> fixtures;
+    TFixture& f = fixtures[name];
+    if (!f.Dir) {
+        f.Dir = std::make_unique<testdb::TempDir>();
+        const std::string file = odstest::Unpack(*f.Dir, name);
+        f.Original = std::make_unique<TPages>(testdb::ReadBytes(file));
+        f.Clean = odstest::ReadFile(file);
+        auto db = ods::TDatabase::Open(file);
+        for (const ods::TTable& t : db->Tables()) f.Relations[t.Name] = t.RelationId;
+    }
+    return f;
+}
+
+TFileRead ReadDamaged(const TFixture& f, const std::string& bytes) {
+    const std::string file = f.Dir->File("danificado.fdb");
+    testdb::WriteBytes(file, bytes);
+    return odstest::ReadFile(file);
+}
+
+// The tables not damaged read exactly as before.
+void ExpectOthersAsBefore(const TFixture& f, const TFileRead& got, const std::string& damaged) {
+    ASSERT_EQ(got.size(), f.Clean.size());
+    for (const auto& [name, clean] : f.Clean) {
+        if (name == damaged) continue;
+        EXPECT_EQ(got.at(name).Failure, "") << name;
+        EXPECT_TRUE(got.at(name).Rows == clean.Rows) << name;
+        EXPECT_TRUE(got.at(name).Damage.Empty()) << name << ": " << got.at(name).Damage.Items.front().Text;
+    }
+}
+
+bool HasKind(const TTableRead& t, ods::TDamageKind kind) {
+    for (const ods::TDamage& d : t.Damage.Items)
+        if (d.Kind == kind) return true;
+    return false;
+}
+
+// A data page of the table whose lines with a byte in the second half hold
+// records the undamaged file gives as rows (no older versions, pieces or
+// deleted records there: nothing of another record can be lost with them),
+// with lines on both halves of the page.
+uint32_t PageOfRowsOnly(const TPages& pages, const TTableRead& clean, uint16_t relation) {
+    for (uint32_t page : pages.DataPages(relation)) {
+        bool rowsOnly = true, low = false, high = false;
+        for (unsigned l = 0; l < pages.U16(page, 22) && rowsOnly; ++l) {
+            const auto [off, len] = pages.Line(page, l);
+            if (off == 0) continue;
+            if (off + len <= pages.PageSize / 2) {
+                low = true;
+                continue;
             }
-            r[t.Name] = std::to_string(n) + " rows, " + std::to_string(bytes);
-        } catch (const Exception& e) {
-            r[t.Name] = std::string(e.ClassName()) + ": " + e.Message();
+            high = true;
+            rowsOnly = clean.Rows.count(pages.Record(page, l)) && !(pages.Flags(page, l) & (1 | 2 | 4 | 16));
+        }
+        if (rowsOnly && low && high) return page;
+    }
+    return 0;
+}
+
+// The second half of a data page overwritten: the records with a byte there.
+std::set<uint64_t> OverwriteSecondHalf(TPages& b, uint32_t page) {
+    std::set<uint64_t> lost;
+    for (unsigned l = 0; l < b.U16(page, 22); ++l) {
+        const auto [off, len] = b.Line(page, l);
+        if (off != 0 && off + len > b.PageSize / 2) lost.insert(b.Record(page, l));
+    }
+    b.Fill(page, b.PageSize / 2, char(0xA5));
+    return lost;
+}
+
+enum class TKind { ZeroedDataPage, SecondHalf, ZeroedPointerPage, CutShort, TwoPages };
+
+struct TCase {
+    const char* File;
+    const char* Table;  // the table damaged
+    TKind Kind;
+};
+
+std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.File << " " << c.Table << " " << int(c.Kind); }
+
+class OldFileDamage : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(OldFileDamage, GivesTheUndamagedRowsLessTheRecordsOnTheDamagedPagesAndCountsThem) {
+    const TCase& c = GetParam();
+    const TFixture& f = Fixture(c.File);
+    const TTableRead& clean = f.Clean.at(c.Table);
+    const uint16_t relation = f.Relations.at(c.Table);
+    TPages b = *f.Original;
+    const std::vector<uint32_t> data = b.DataPages(relation);
+    ASSERT_GT(data.size(), 4u);
+    odstest::TLoss loss;
+    std::set<uint32_t> damaged;  // pages whose records' versions elsewhere may need them
+    switch (c.Kind) {
+        case TKind::ZeroedDataPage: {
+            const uint32_t page = data[data.size() / 2];
+            loss.Uncounted = RecordsOn(clean, {b.Sequence(page)}, b.MaxRecords);
+            loss.Unknown = true;
+            damaged.insert(page);
+            b.Zero(page);
+            break;
+        }
+        case TKind::SecondHalf: {
+            const uint32_t page = PageOfRowsOnly(b, clean, relation);
+            ASSERT_NE(page, 0u);
+            loss.Counted = OverwriteSecondHalf(b, page);
+            break;
+        }
+        case TKind::ZeroedPointerPage:
+            b.Zero(b.PointerPages(relation).front());
+            break;
+        case TKind::CutShort: {
+            // Cut inside the table's last data page, past every page the system tables need.
+            uint32_t cut = 0;
+            for (uint32_t page : data) cut = std::max(cut, page);
+            std::set<uint64_t> gone;
+            for (uint32_t page : data)
+                if (page >= cut) gone.insert(b.Sequence(page));
+            loss.Uncounted = RecordsOn(clean, gone, b.MaxRecords);
+            loss.Unknown = true;
+            for (uint32_t p = cut; p < b.Count(); ++p) damaged.insert(p);
+            b.Bytes.resize(size_t(cut) * b.PageSize + b.PageSize / 3);
+            break;
+        }
+        case TKind::TwoPages: {
+            const uint32_t half = PageOfRowsOnly(b, clean, relation);
+            ASSERT_NE(half, 0u);
+            const uint32_t zeroed = data[1] != half ? data[1] : data[2];
+            loss.Uncounted = RecordsOn(clean, {b.Sequence(zeroed)}, b.MaxRecords);
+            loss.Unknown = true;
+            damaged.insert(zeroed);
+            b.Zero(zeroed);
+            loss.Counted = OverwriteSecondHalf(b, half);
+            break;
         }
     }
+    loss.Possible = f.Original->RecordsReaching(relation, damaged);
+    const TFileRead got = ReadDamaged(f, b.Bytes);
+    ExpectSalvaged(clean, got.at(c.Table), loss);
+    if (c.Kind == TKind::ZeroedPointerPage) EXPECT_TRUE(HasKind(got.at(c.Table), ods::TDamageKind::PointerPage));
+    if (c.Kind == TKind::CutShort) {
+        EXPECT_TRUE(HasKind(got.at(c.Table), ods::TDamageKind::CutShort));
+        // Other tables may have lost pages to the cut too: what they give is still theirs.
+        for (const auto& [name, read] : got)
+            for (const auto& [number, row] : read.Rows) {
+                ASSERT_TRUE(f.Clean.at(name).Rows.count(number)) << name;
+                const std::vector<std::string>& before = f.Clean.at(name).Rows.at(number);
+                ASSERT_EQ(before.size(), row.size());
+                for (size_t i = 0; i < row.size(); ++i)
+                    if (row[i] != before[i]) EXPECT_EQ(row[i], "") << name << " record " << number;
+            }
+    } else {
+        ExpectOthersAsBefore(f, got, c.Table);
+    }
+    std::cout << c << ": " << clean.Rows.size() << " rows, " << got.at(c.Table).Rows.size() << " given, "
+              << got.at(c.Table).Damage.RowsLost() << (got.at(c.Table).Damage.LossUnknown() ? "+? " : " ") << "lost\n";
+    for (const ods::TDamage& d : got.at(c.Table).Damage.Items) std::cout << "  " << d.Text << "\n";
+}
+
+// Rows with blobs and older versions (TIPOS, MUITAS), records longer than a
+// page (LONGA, the only table of the history files with pages whose second
+// half holds rows alone), and a large 11.2 table.
+std::vector<TCase> Cases() {
+    std::vector<TCase> r;
+    for (const char* file : {"historia-fb21-4096", "historia-fb15-1024"}) {
+        for (TKind k : {TKind::ZeroedDataPage, TKind::ZeroedPointerPage, TKind::CutShort}) r.push_back({file, "TIPOS", k});
+        r.push_back({file, "MUITAS", TKind::ZeroedDataPage});
+        for (TKind k : {TKind::SecondHalf, TKind::TwoPages}) r.push_back({file, "LONGA", k});
+    }
+    for (TKind k : {TKind::ZeroedDataPage, TKind::SecondHalf, TKind::ZeroedPointerPage, TKind::CutShort, TKind::TwoPages})
+        r.push_back({"grande-0.1", "RELFORMPRODNUTR", k});
     return r;
 }
 
-// Pages of the ODS 11.1 file, found by their contents as the reader would reach them.
+std::string CaseName(const ::testing::TestParamInfo<TCase>& info) {
+    static const char* const kinds[] = {"ZeroedDataPage", "SecondHalf", "ZeroedPointerPage", "CutShort", "TwoPages"};
+    std::string s = std::string(info.param.File) + "_" + info.param.Table + "_" + kinds[int(info.param.Kind)];
+    for (char& ch : s)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OldFileDamage, ::testing::ValuesIn(Cases()), CaseName);
+
+// Single faults of the ODS 11.1 file, each where the reader meets it.
 class Damage : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir = new testdb::TempDir();
-        const std::string file = odstest::Unpack(*dir, "historia-fb21-4096");
-        original = new std::string(testdb::ReadBytes(file));
-        clean = new std::map<std::string, std::string>(ReadAll(file));
-        auto db = ods::TDatabase::Open(file);
-        for (const ods::TTable& t : db->Tables()) relations[t.Name] = t.RelationId;
-    }
-    static void TearDownTestSuite() {
-        delete dir;
-        delete original;
-        delete clean;
-    }
-    static constexpr size_t kPage = 4096;
-    uint8_t Type(uint32_t page) const { return uint8_t((*original)[page * kPage]); }
-    // The first pointer page of a table.
-    uint32_t PointerPage(const std::string& table) const {
-        for (uint32_t p = 1; p < original->size() / kPage; ++p)
-            if (Type(p) == 4 && Get16(*original, p * kPage + 26) == relations.at(table) && Get32(*original, p * kPage + 16) == 0)
-                return p;
-        return 0;
-    }
-    // Data page of the table's first pointer page's first slot.
-    uint32_t FirstDataPage(const std::string& table) const { return Get32(*original, PointerPage(table) * kPage + 32); }
+    const TFixture& F() const { return Fixture("historia-fb21-4096"); }
+    uint16_t Relation(const std::string& table) const { return F().Relations.at(table); }
     // The first line of the table's data pages whose flags and bytes `match` accepts: page and line.
-    std::pair<uint32_t, unsigned> FindLine(const std::string& table, const std::function<bool(const char* rec, unsigned len)>& match) const {
-        const size_t pp = PointerPage(table) * kPage;
-        for (unsigned s = 0; s < Get16(*original, pp + 24); ++s) {
-            const uint32_t page = Get32(*original, pp + 32 + 4 * s);
-            if (page == 0) continue;
-            const size_t at = page * kPage;
-            for (unsigned l = 0; l < Get16(*original, at + 22); ++l) {
-                const unsigned off = Get16(*original, at + 24 + 4 * l), len = Get16(*original, at + 26 + 4 * l);
-                if (off && match(original->data() + at + off, len)) return {page, l};
+    std::pair<uint32_t, unsigned> FindLine(const TPages& b, uint16_t relation,
+                                           const std::function<bool(const char* rec, unsigned len)>& match) const {
+        for (uint32_t page : b.DataPages(relation))
+            for (unsigned l = 0; l < b.U16(page, 22); ++l) {
+                const auto [off, len] = b.Line(page, l);
+                if (off && match(b.Bytes.data() + page * b.PageSize + off, len)) return {page, l};
             }
-        }
         return {0, 0};
     }
-    // Reads a patched copy: the damaged table fails naming itself and `page`,
-    // every other table reads as it did undamaged.
-    void ExpectDamaged(const std::string& bytes, const std::string& table, uint32_t page) {
-        const std::string file = dir->File("danificado.fdb");
-        testdb::WriteBytes(file, bytes);
-        const auto got = ReadAll(file);
-        ASSERT_EQ(got.size(), clean->size());
-        for (const auto& [name, result] : *clean) {
-            if (name == table) {
-                EXPECT_EQ(got.at(name).rfind("EDamaged: Tabela " + table + ": página " + std::to_string(page) + " danificada", 0), 0u)
-                    << got.at(name);
-            } else {
-                EXPECT_EQ(got.at(name), result) << name;
+    static uint16_t FlagsOf(const char* rec) { return uint16_t(uint8_t(rec[10]) | (uint8_t(rec[11]) << 8)); }
+};
+
+TEST_F(Damage, TheUndamagedFileReadsEveryTableWithoutDamage) {
+    EXPECT_EQ(F().Clean.at("MUITAS").Rows.size(), 128572u);
+    EXPECT_EQ(F().Clean.at("LONGA").Rows.size(), 40u);
+    for (const auto& [name, read] : F().Clean) {
+        EXPECT_EQ(read.Failure, "") << name;
+        EXPECT_TRUE(read.Damage.Empty()) << name;
+    }
+}
+
+TEST_F(Damage, ADataPageOfAnotherTypeIsLeftOutWithAnUnknownLoss) {
+    TPages b = *F().Original;
+    const uint32_t page = b.DataPages(Relation("MUITAS")).front();
+    b.Bytes[page * b.PageSize] = 7;
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    const TTableRead& clean = F().Clean.at("MUITAS");
+    ExpectSalvaged(clean, got.at("MUITAS"),
+                   {RecordsOn(clean, {b.Sequence(page)}, b.MaxRecords), {}, F().Original->RecordsReaching(Relation("MUITAS"), {page}), true});
+    ASSERT_EQ(got.at("MUITAS").Damage.Items.size(), 1u);
+    EXPECT_EQ(got.at("MUITAS").Damage.Items[0].Text,
+              "página " + std::to_string(page) +
+                  ": página ilegível (esperava página de dados, tipo 5; encontrou tipo 7); perda desconhecida");
+    ExpectOthersAsBefore(F(), got, "MUITAS");
+}
+
+TEST_F(Damage, ALineOffsetPastThePageCostsThatRecord) {
+    TPages b = *F().Original;
+    const uint32_t page = b.DataPages(Relation("TIPOS")).front();
+    const TTableRead& clean = F().Clean.at("TIPOS");
+    unsigned line = 0;
+    while (line < b.U16(page, 22) && !clean.Rows.count(b.Record(page, line))) ++line;
+    ASSERT_LT(line, b.U16(page, 22));
+    odstest::Put16(b.Bytes, page * b.PageSize + 24 + 4 * line, uint16_t(b.PageSize - 8));
+    odstest::Put16(b.Bytes, page * b.PageSize + 26 + 4 * line, 100);
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    ExpectSalvaged(clean, got.at("TIPOS"), {{}, {b.Record(page, line)}, {}});
+    EXPECT_EQ(got.at("TIPOS").Damage.Items.at(0).Line, int(line));
+    ExpectOthersAsBefore(F(), got, "TIPOS");
+}
+
+TEST_F(Damage, ATransactionNumberPastTheHeadersNextCostsThatRecord) {
+    TPages b = *F().Original;
+    const uint32_t page = b.DataPages(Relation("MUITAS"))[3];
+    const TTableRead& clean = F().Clean.at("MUITAS");
+    std::set<uint64_t> lost;
+    for (unsigned l = 0; l < b.U16(page, 22) && lost.size() < 4; ++l) {
+        const unsigned off = b.Line(page, l).first;
+        if (off == 0 || !clean.Rows.count(b.Record(page, l))) continue;
+        odstest::Put32(b.Bytes, page * b.PageSize + off, b.U32(0, 36) + 1000);
+        lost.insert(b.Record(page, l));
+    }
+    ASSERT_EQ(lost.size(), 4u);
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    ExpectSalvaged(clean, got.at("MUITAS"), {{}, lost, {}});
+    ExpectOthersAsBefore(F(), got, "MUITAS");
+}
+
+TEST_F(Damage, APointerPageChainLoopingToItselfCostsNoRow) {
+    TPages b = *F().Original;
+    const uint32_t page = b.PointerPages(Relation("TIPOS")).front();
+    b.Bytes[page * b.PageSize + 1] = char(b.Bytes[page * b.PageSize + 1] & ~1);  // no longer the last
+    odstest::Put32(b.Bytes, page * b.PageSize + 20, page);
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    ExpectSalvaged(F().Clean.at("TIPOS"), got.at("TIPOS"), {});
+    EXPECT_TRUE(HasKind(got.at("TIPOS"), ods::TDamageKind::PointerPage));
+    ExpectOthersAsBefore(F(), got, "TIPOS");
+}
+
+TEST_F(Damage, AFragmentPointingBackToItselfCostsThatRecord) {
+    TPages b = *F().Original;
+    // A record longer than a page: its head is incomplete (flag 8) and names its next piece.
+    const auto [page, line] = FindLine(b, Relation("LONGA"), [](const char* rec, unsigned len) {
+        return len >= 22 && (FlagsOf(rec) & 8) && !(FlagsOf(rec) & (2 | 4 | 16));
+    });
+    ASSERT_NE(page, 0u);
+    const size_t rec = page * b.PageSize + b.Line(page, line).first;
+    odstest::Put32(b.Bytes, rec + 16, page);
+    odstest::Put16(b.Bytes, rec + 20, uint16_t(line));
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    ExpectSalvaged(F().Clean.at("LONGA"), got.at("LONGA"), {{}, {b.Record(page, line)}, {}});
+    ExpectOthersAsBefore(F(), got, "LONGA");
+}
+
+TEST_F(Damage, AZeroedPageOfRecordPiecesCostsTheRecordsWithAPieceThere) {
+    TPages b = *F().Original;
+    const uint16_t relation = Relation("LONGA");
+    const auto [page, line] = FindLine(b, relation, [](const char* rec, unsigned len) {
+        return len >= 22 && (FlagsOf(rec) & 8) && !(FlagsOf(rec) & (2 | 4 | 16));
+    });
+    ASSERT_NE(page, 0u);
+    const uint32_t pieces = b.U32(page, b.Line(page, line).first + 16);
+    ASSERT_NE(pieces, page);
+    // Every record whose chain of pieces passes through that page.
+    std::set<uint64_t> lost;
+    for (uint32_t p : b.DataPages(relation))
+        for (unsigned l = 0; l < b.U16(p, 22); ++l) {
+            if (b.Line(p, l).first == 0 || (b.Flags(p, l) & (2 | 4 | 16))) continue;
+            uint32_t at = p;
+            unsigned al = l;
+            for (int hops = 0; hops < 1000 && (b.Flags(at, al) & 8); ++hops) {
+                const unsigned off = b.Line(at, al).first;
+                const uint32_t next = b.U32(at, off + 16);
+                al = b.U16(at, off + 20);
+                at = next;
+                if (at == pieces) {
+                    lost.insert(b.Record(p, l));
+                    break;
+                }
             }
         }
-    }
-    static testdb::TempDir* dir;
-    static std::string* original;
-    static std::map<std::string, std::string>* clean;
-    static std::map<std::string, uint16_t> relations;
-};
-testdb::TempDir* Damage::dir = nullptr;
-std::string* Damage::original = nullptr;
-std::map<std::string, std::string>* Damage::clean = nullptr;
-std::map<std::string, uint16_t> Damage::relations;
-
-TEST_F(Damage, TheUndamagedFileReadsEveryTable) {
-    EXPECT_EQ(clean->at("MUITAS").rfind("128572 rows", 0), 0u) << clean->at("MUITAS");
-    EXPECT_EQ(clean->at("LONGA").rfind("40 rows", 0), 0u) << clean->at("LONGA");
+    ASSERT_FALSE(lost.empty());
+    b.Zero(pieces);
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    ExpectSalvaged(F().Clean.at("LONGA"), got.at("LONGA"), {{}, lost, {}});
+    ExpectOthersAsBefore(F(), got, "LONGA");
 }
 
-TEST_F(Damage, ADataPageOfAnotherType) {
-    const uint32_t page = FirstDataPage("MUITAS");
-    ASSERT_NE(page, 0u);
-    std::string b = *original;
-    b[page * kPage] = 7;
-    ExpectDamaged(b, "MUITAS", page);
-}
-
-TEST_F(Damage, ALineOffsetPastThePage) {
-    const uint32_t page = FirstDataPage("TIPOS");
-    ASSERT_NE(page, 0u);
-    std::string b = *original;
-    Put16(b, page * kPage + 24, uint16_t(kPage - 8));
-    Put16(b, page * kPage + 26, 100);
-    ExpectDamaged(b, "TIPOS", page);
-}
-
-TEST_F(Damage, APointerPageChainLoopingToItself) {
-    const uint32_t page = PointerPage("VAZIA");
-    ASSERT_NE(page, 0u);
-    std::string b = *original;
-    b[page * kPage + 1] = char(b[page * kPage + 1] & ~1);  // no longer the last
-    Put32(b, page * kPage + 20, page);
-    ExpectDamaged(b, "VAZIA", page);
-}
-
-TEST_F(Damage, AFragmentPointingBackToItself) {
-    // A record longer than a page: its head is incomplete (flag 8) and names its next piece.
-    const auto [page, line] = FindLine("LONGA", [](const char* rec, unsigned len) {
-        const uint16_t flags = uint16_t(uint8_t(rec[10]) | (uint8_t(rec[11]) << 8));
-        return len >= 22 && (flags & 8) && !(flags & (2 | 4 | 16));
-    });
-    ASSERT_NE(page, 0u);
-    std::string b = *original;
-    const size_t rec = page * kPage + Get16(b, page * kPage + 24 + 4 * line);
-    Put32(b, rec + 16, page);
-    Put16(b, rec + 20, uint16_t(line));
-    ExpectDamaged(b, "LONGA", page);
-}
-
-TEST_F(Damage, ABlobPageOfAnotherType) {
+TEST_F(Damage, ABlobPageOfAnotherTypeCostsThatValueNotTheRow) {
+    TPages b = *F().Original;
     // A blob header of level 1: its first page number follows the 28-byte header.
-    const auto [page, line] = FindLine("TIPOS", [](const char* rec, unsigned len) {
-        const uint16_t flags = uint16_t(uint8_t(rec[10]) | (uint8_t(rec[11]) << 8));
-        return len >= 32 && (flags & 16) && rec[12] == 1;
+    const auto [page, line] = FindLine(b, Relation("TIPOS"), [](const char* rec, unsigned len) {
+        return len >= 32 && (FlagsOf(rec) & 16) && rec[12] == 1;
     });
     ASSERT_NE(page, 0u);
-    std::string b = *original;
-    const size_t rec = page * kPage + Get16(b, page * kPage + 24 + 4 * line);
-    const uint32_t blobPage = Get32(b, rec + 28);
-    ASSERT_EQ(Type(blobPage), 8);
-    b[blobPage * kPage] = 5;
-    ExpectDamaged(b, "TIPOS", blobPage);
+    const uint32_t blobPage = b.U32(page, b.Line(page, line).first + 28);
+    ASSERT_EQ(b.Type(blobPage), 8);
+    b.Bytes[blobPage * b.PageSize] = 5;
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    const TTableRead& clean = F().Clean.at("TIPOS");
+    const TTableRead& read = got.at("TIPOS");
+    EXPECT_EQ(read.Failure, "");
+    ASSERT_EQ(read.Rows.size(), clean.Rows.size());
+    // Exactly the row whose blob lay there differs, and only by a null in its place.
+    size_t changed = 0;
+    for (const auto& [number, row] : clean.Rows) {
+        const std::vector<std::string>& got = read.Rows.at(number);
+        ASSERT_EQ(got.size(), row.size());
+        for (size_t i = 0; i < row.size(); ++i)
+            if (got[i] != row[i]) {
+                ++changed;
+                EXPECT_EQ(got[i], "");
+            }
+    }
+    EXPECT_EQ(changed, 1u);
+    EXPECT_EQ(read.Damage.ValuesLost(), 1u);
+    EXPECT_EQ(read.Damage.RowsLost(), 0u);
+    EXPECT_FALSE(read.Damage.LossUnknown());
+    EXPECT_TRUE(HasKind(read, ods::TDamageKind::Blob));
+    ExpectOthersAsBefore(F(), got, "TIPOS");
+}
+
+TEST_F(Damage, ALostRowOfTheColumnsTableFailsOnlyTheTableItDescribed) {
+    TPages b = *F().Original;
+    // LONGA's columns: records of RDB$RELATION_FIELDS (relation 5) naming it.
+    const auto [page, line] = FindLine(b, 5, [](const char* rec, unsigned len) {
+        return !(FlagsOf(rec) & (2 | 4 | 16)) && std::string(rec, len).find("LONGA") != std::string::npos;
+    });
+    ASSERT_NE(page, 0u);
+    b.Bytes[page * b.PageSize + b.Line(page, line).first + 12] = char(200);  // a format that does not exist
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    EXPECT_EQ(got.at("LONGA").Failure.rfind("EDamaged: Tabela LONGA: ", 0), 0u) << got.at("LONGA").Failure;
+    ExpectOthersAsBefore(F(), got, "LONGA");
 }
 
 TEST_F(Damage, ASystemTablePageOfAnotherTypeRefusesTheFile) {
     // RDB$PAGES' first pointer page, from the header.
-    const uint32_t page = Get32(*original, 20);
-    std::string b = *original;
-    b[page * kPage] = 5;
-    const std::string file = dir->File("sistema.fdb");
-    testdb::WriteBytes(file, b);
+    TPages b = *F().Original;
+    const uint32_t page = b.U32(0, 20);
+    b.Bytes[page * b.PageSize] = 5;
+    const std::string file = F().Dir->File("sistema.fdb");
+    testdb::WriteBytes(file, b.Bytes);
     try {
         ods::TDatabase::Open(file);
         ADD_FAILURE() << "read a file whose system tables are damaged";
@@ -182,31 +412,22 @@ TEST_F(Damage, ASystemTablePageOfAnotherTypeRefusesTheFile) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The killed session's transaction (the oldest active one in the header) marked
 // in limbo in the inventory: its records stop their tables, as in the engine.
 TEST_F(Damage, ARecordOfATransactionInLimboFailsItsTableNamingTheTransaction) {
-    std::string b = *original;
-    const uint32_t tx = Get32(b, 32);
+    TPages b = *F().Original;
+    const uint32_t tx = b.U32(0, 32);
     uint32_t tip = 1;
-    while (tip < b.size() / kPage && Type(tip) != 3) ++tip;
-    ASSERT_LT(tip, b.size() / kPage);
-    const size_t at = tip * kPage + 20 + tx / 4;
-    ASSERT_EQ((uint8_t(b[at]) >> (2 * (tx % 4))) & 3, 0) << "the killed transaction is active";
-    b[at] = char(uint8_t(b[at]) | (1 << (2 * (tx % 4))));
-    const std::string file = dir->File("limbo.fdb");
-    testdb::WriteBytes(file, b);
-    const auto got = ReadAll(file);
+    while (tip < b.Count() && b.Type(tip) != 3) ++tip;
+    ASSERT_LT(tip, b.Count());
+    const size_t at = tip * b.PageSize + 20 + tx / 4;
+    ASSERT_EQ((uint8_t(b.Bytes[at]) >> (2 * (tx % 4))) & 3, 0) << "the killed transaction is active";
+    b.Bytes[at] = char(uint8_t(b.Bytes[at]) | (1 << (2 * (tx % 4))));
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
     const std::string limbo = "ELimbo: Tabela MUITAS: o registro da transação " + std::to_string(tx) + " está em limbo";
-    EXPECT_EQ(got.at("MUITAS").rfind(limbo, 0), 0u) << got.at("MUITAS");
-    for (const auto& [name, result] : got) {
-        if (result != clean->at(name)) {
-            EXPECT_EQ(result.rfind("ELimbo: Tabela " + name, 0), 0u) << result;
-        }
-    }
+    EXPECT_EQ(got.at("MUITAS").Failure.rfind(limbo, 0), 0u) << got.at("MUITAS").Failure;
+    for (const auto& [name, read] : got)
+        if (read.Rows != F().Clean.at(name).Rows) EXPECT_EQ(read.Failure.rfind("ELimbo: Tabela " + name, 0), 0u) << read.Failure;
 }
 
 }  // namespace

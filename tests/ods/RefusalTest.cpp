@@ -85,7 +85,8 @@ TEST_F(Refusal, HeaderStatesTheReaderMustNotReadAreRefusedEachWithItsKind) {
         {"page size 3000", false, [](std::string& b) { Put16(b, 16, 3000); }, TRefusal::NotADatabase},
         {"page size 2048 in ODS 12", true, [](std::string& b) { Put16(b, 16, 2048); }, TRefusal::NotADatabase},
         {"page 0 not a header", false, [](std::string& b) { b[0] = 5; }, TRefusal::NotADatabase},
-        {"cut inside a page", false, [](std::string& b) { b.resize(b.size() - 100); }, TRefusal::NotADatabase},
+        // A file cut inside a later page is read, its lost pages reported (DamageTest).
+        {"cut inside the header page", false, [](std::string& b) { b.resize(512); }, TRefusal::NotADatabase},
         {"cut after the header page", true, [](std::string& b) { b.resize(8192); }, TRefusal::NotADatabase},
         {"empty", false, [](std::string& b) { b.clear(); }, TRefusal::NotADatabase},
         {"a text", false, [](std::string& b) { b = "CREATE TABLE T (I INTEGER);\n"; }, TRefusal::NotADatabase},

@@ -1,13 +1,15 @@
 // Seeded variants of real files, bytes flipped, pages zeroed or copied over
 // others, lengths cut short: each is refused, or each table reads to its end
 // or fails with the library's own error; never a crash, a hang, or a failure
-// of another kind. The sanitized build runs it too
+// of another kind. What a table gives out is rows of the undamaged file, and
+// what it leaves out is reported. The sanitized build runs it too
 // (ods_sanitized_tests).
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "OldFiles.h"
+#include "Salvage.h"
 #include "Shell.h"
 #include "TempDir.h"
 #include "ods/Database.h"
@@ -16,52 +18,75 @@ namespace {
 
 struct TOutcome {
     bool Refused = false;
-    std::map<std::string, std::string> Tables;  // digest of the rows, or "error"
+    odstest::TFileRead Tables;
 };
-
-uint64_t Mix(uint64_t h, const void* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
-    return h;
-}
 
 TOutcome Read(const std::string& file, const std::string& variant) {
     TOutcome r;
-    std::unique_ptr<ods::TDatabase> db;
     try {
-        db = ods::TDatabase::Open(file);
+        r.Tables = odstest::ReadFile(file);
     } catch (const ods::ERefused&) {
         r.Refused = true;
-        return r;
     } catch (const std::exception& e) {
-        ADD_FAILURE() << variant << ": Open failed with " << e.what();
-        return r;
+        ADD_FAILURE() << variant << ": failed with " << e.what();
+        r.Refused = true;
     }
-    for (const ods::TTable& t : db->Tables()) {
-        uint64_t h = 14695981039346656037ull, rows = 0;
-        try {
-            auto c = db->OpenTable(t);
-            while (c->Next()) {
-                ++rows;
-                for (const ods::TValue& v : c->Row()) {
-                    h = Mix(h, &v.Null, 1);
-                    h = Mix(h, &v.Int, 8);
-                    h = Mix(h, &v.Dbl, 8);
-                    h = Mix(h, &v.Date, 4);
-                    h = Mix(h, &v.Time, 4);
-                    h = Mix(h, v.Bytes.data(), v.Bytes.size());
-                }
-            }
-            r.Tables[t.Name] = std::to_string(rows) + ":" + std::to_string(h);
-        } catch (const ods::EDamaged& e) {
-            EXPECT_EQ(e.Message().rfind("Tabela " + t.Name + ": ", 0), 0u) << variant << ": " << e.Message();
-            r.Tables[t.Name] = "error";
-        } catch (const Exception&) {
-            r.Tables[t.Name] = "error";  // a limbo transaction, a text no character set holds
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << variant << ", table " << t.Name << ": failed with " << e.what();
-        }
-    }
+    for (const auto& [name, t] : r.Tables)
+        if (t.Failure.rfind("EDamaged", 0) == 0)
+            EXPECT_EQ(t.Failure.rfind("EDamaged: Tabela " + name + ": ", 0), 0u) << variant << ": " << t.Failure;
     return r;
+}
+
+// How a table of a variant compares with the undamaged file's.
+enum class TVerdict { Same, Failed, Salvaged, OtherValues };
+
+// Every row given out is a row of the undamaged file, value by value, but for
+// values left null (counted as lost); every record left out or value nulled is
+// reported. Flipped bytes inside a stored value carry no check the reader
+// could make, so a row may differ only where a flip landed on one of its own
+// versions' pages; a flip anywhere else (an inventory, a system table, a blob
+// page) may change what is visible or how it is typed, and is not held against it.
+TVerdict Judge(const odstest::TTableRead& clean, const odstest::TTableRead& got, const odstest::TPages& original,
+               uint16_t relation, const std::map<uint64_t, uint32_t>& pageOf, const std::set<uint32_t>& flipped,
+               const std::string& variant) {
+    if (!got.Failure.empty()) return TVerdict::Failed;
+    bool outside = false;
+    for (uint32_t page : flipped)
+        outside = outside || page >= original.Count() || original.Type(page) != 5 || original.U16(page, 20) != relation;
+    if (outside) return got.Rows == clean.Rows && got.Damage.Empty() ? TVerdict::Same : TVerdict::OtherValues;
+    size_t nulled = 0, missing = 0, differing = 0;
+    for (const auto& [number, row] : got.Rows) {
+        auto it = clean.Rows.find(number);
+        EXPECT_TRUE(it != clean.Rows.end()) << variant << ": record " << number << " is no row of the undamaged file";
+        if (it == clean.Rows.end() || it->second == row) continue;
+        // A flipped byte on a page of this record's versions may change any of its values, unseen.
+        auto page = pageOf.find(number / original.MaxRecords);
+        bool reached = false;
+        if (page != pageOf.end())
+            for (uint32_t p : original.ChainPages(page->second, unsigned(number % original.MaxRecords)))
+                reached = reached || flipped.count(p);
+        if (reached) {
+            ++differing;
+            continue;
+        }
+        // Elsewhere only values left null, each counted as lost.
+        EXPECT_EQ(it->second.size(), row.size()) << variant;
+        for (size_t i = 0; i < row.size() && i < it->second.size(); ++i)
+            if (row[i] != it->second[i]) {
+                EXPECT_EQ(row[i], "") << variant << ": record " << number << " given with other values, no damage on its pages";
+                ++nulled;
+            }
+    }
+    for (const auto& [number, row] : clean.Rows) missing += got.Rows.count(number) ? 0 : 1;
+    if (differing == 0) EXPECT_EQ(got.Damage.ValuesLost(), nulled) << variant;
+    else EXPECT_GE(got.Damage.ValuesLost(), nulled) << variant;
+    if (missing > 0) {
+        EXPECT_FALSE(got.Damage.Empty()) << variant << ": " << missing << " records left out without a report";
+        EXPECT_TRUE(got.Damage.LossUnknown() || got.Damage.RowsLost() >= missing)
+            << variant << ": " << missing << " records left out, " << got.Damage.RowsLost() << " counted";
+    }
+    if (differing > 0) return TVerdict::OtherValues;
+    return missing + nulled == 0 && got.Damage.Empty() ? TVerdict::Same : TVerdict::Salvaged;
 }
 
 struct TSeeded {
@@ -81,23 +106,37 @@ TEST_P(SeededDamage, EveryVariantIsRefusedReadOrFailsWithTheReadersOwnError) {
     const std::string original = testdb::ReadBytes(source);
     const TOutcome clean = Read(source, "original");
     ASSERT_FALSE(clean.Refused);
-    const size_t pageSize = size_t(uint8_t(original[16]) | (uint8_t(original[17]) << 8));
+    const odstest::TPages layout(original);
+    const size_t pageSize = layout.PageSize;
     const size_t pages = original.size() / pageSize;
+    std::map<std::string, uint16_t> relations;
+    const auto db = ods::TDatabase::Open(source);
+    std::map<std::string, std::map<uint64_t, uint32_t>> pageOf;  // per table, sequence -> data page
+    for (const ods::TTable& t : db->Tables()) {
+        relations[t.Name] = t.RelationId;
+        for (uint32_t page : layout.DataPages(t.RelationId)) pageOf[t.Name][layout.Sequence(page)] = page;
+    }
+    for (const auto& [table, read] : clean.Tables) ASSERT_TRUE(read.Damage.Empty()) << table;
 
     std::mt19937 random(20261213);
     auto below = [&](size_t n) { return size_t(random() % n); };
     const std::string file = dir.File("variante.fdb");
-    int same = 0, refused = 0, failed = 0, changed = 0;
+    int same = 0, refused = 0, failed = 0, salvaged = 0, changed = 0;
     const int variants = GetParam().Variants;
     for (int v = 0; v < variants; ++v) {
         std::string b = original;
         const int kind = int(below(10));
         std::string what;
+        std::set<uint32_t> flipped;  // pages whose bytes changed in place: a flip may go unseen
         if (kind < 6) {
             // Bytes flipped, mostly past the header page.
             const size_t first = below(10) == 0 ? 0 : pageSize;
             const int count = 1 + int(below(16));
-            for (int i = 0; i < count; ++i) b[first + below(b.size() - first)] ^= char(1 + below(255));
+            for (int i = 0; i < count; ++i) {
+                const size_t at = first + below(b.size() - first);
+                b[at] ^= char(1 + below(255));
+                flipped.insert(uint32_t(at / pageSize));
+            }
             what = std::to_string(count) + " bytes flipped";
         } else if (kind < 7) {
             const size_t p = 1 + below(pages - 1);
@@ -119,16 +158,22 @@ TEST_P(SeededDamage, EveryVariantIsRefusedReadOrFailsWithTheReadersOwnError) {
             ++refused;
             continue;
         }
-        for (const auto& [table, result] : got.Tables) {
-            if (result == "error") ++failed;
-            else if (clean.Tables.count(table) && clean.Tables.at(table) == result) ++same;
-            else ++changed;
+        const std::string variant = name + ", variant " + std::to_string(v) + " (" + what + ")";
+        for (const auto& [table, read] : got.Tables) {
+            // A page copied over another is no flip: what it brings must be caught, or be the same.
+            switch (Judge(clean.Tables.at(table), read, layout, relations.at(table), pageOf[table], flipped, variant)) {
+                case TVerdict::Same: ++same; break;
+                case TVerdict::Failed: ++failed; break;
+                case TVerdict::Salvaged: ++salvaged; break;
+                case TVerdict::OtherValues: ++changed; break;
+            }
         }
     }
     // Flipped bytes inside stored values carry no check the reader could make:
     // such tables read to their end with other values.
     std::cout << name << ": " << variants << " variants; files refused " << refused << "; tables read as before " << same
-              << ", failed with an error " << failed << ", read with other values " << changed << "\n";
+              << ", read with their damage reported " << salvaged << ", failed with an error " << failed
+              << ", read with other values where bytes were flipped " << changed << "\n";
     EXPECT_GT(same + failed + refused, 0);
 }
 
