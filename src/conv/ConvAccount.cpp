@@ -93,6 +93,14 @@ void TConvAccount::TableStart(const std::string& table) {
     FProgress.TableStarted(table);
 }
 
+void TConvAccount::OriginDamaged(int64_t rowsLost, bool unknown, int64_t valuesLost) {
+    TTableTally* t = Current();
+    if (!t) return;
+    t->damaged = rowsLost;
+    t->damageUnknown = unknown;
+    t->valuesLost += valuesLost;
+}
+
 void TConvAccount::OriginCounted(int64_t rows) {
     FCounted = true;
     if (TTableTally* t = Current()) t->origin = rows;

@@ -22,6 +22,8 @@
 // Rows that a table read from the origin but that are neither in the
 // destination nor refused: something lost them without a note.
 CONV_DECLARE_EXCEPTION(ELinhasPerdidas, Exception);
+// A damaged page of the origin's file: what it cost the table, one per page.
+CONV_DECLARE_EXCEPTION(EOrigemDanificada, Exception);
 
 namespace dbx {
 class TField;
@@ -67,6 +69,9 @@ public:
     void BatchApplied();
     // Rows read so far; called once per batch.
     void RowsRead(int64_t rows);
+    // What the origin's damage cost the table: rows left out (unknown when
+    // `unknown`) and values set to null in rows that were kept.
+    void OriginDamaged(int64_t rowsLost, bool unknown, int64_t valuesLost);
     // After the table's commit (or its failure): counts the destination table
     // and returns the tally, or null when the table never started.
     const TTableTally* TableEnd(int64_t read, dbx::TSQLConnection& destination, std::exception_ptr failure);

@@ -27,32 +27,47 @@ QString GroupThousands(int64_t value) {
 
 QStringList SummaryLines(const std::vector<TTableTally>& tallies) {
     int nameWidth = 5;  // "Total"
-    for (const TTableTally& t : tallies) nameWidth = std::max(nameWidth, int(t.table.size()));
+    // The column of rows lost to the origin's damage shows only when a table
+    // lost some: a healthy origin's summary stays as it always was.
+    bool damage = false;
+    for (const TTableTally& t : tallies) {
+        nameWidth = std::max(nameWidth, int(t.table.size()));
+        damage = damage || (t.HasNumbers() && (t.damaged != 0 || t.damageUnknown));
+    }
     nameWidth += 2;
-    const auto row = [&](const QString& name, int64_t o, int64_t d, int64_t r, int64_t v) {
+    // The origin's rows are those read plus those its damage cost, so that
+    // origin = destination + refused + lost to damage.
+    const auto row = [&](const QString& name, int64_t o, int64_t d, int64_t r, int64_t x, int64_t v) {
         return name.leftJustified(nameWidth) + Cell(GroupThousands(o)) + Cell(GroupThousands(d)) +
-               Cell(GroupThousands(r)) + Cell(GroupThousands(v));
+               Cell(GroupThousands(r)) + (damage ? Cell(GroupThousands(x)) : QString()) + Cell(GroupThousands(v));
     };
     QStringList lines;
     // The headings stand on the "Resumo" line, so that every line after it is a table's.
     lines << QString("Resumo").leftJustified(nameWidth) + Cell("origem") + Cell("destino") + Cell("rejeitadas") +
-                 Cell("perdidos");
-    int64_t o = 0, d = 0, r = 0, v = 0;
+                 (damage ? Cell(QString::fromUtf8("ilegíveis")) : QString()) + Cell("perdidos");
+    int64_t o = 0, d = 0, r = 0, x = 0, v = 0;
+    bool unknown = false;
     for (const TTableTally& t : tallies) {
         const QString name = QString::fromStdString(t.table);
         if (!t.HasNumbers()) {
             lines << name.leftJustified(nameWidth) + Words(t.state);
             continue;
         }
-        QString line = row(name, t.origin, t.destination, t.refused, t.valuesLost);
+        QString line = row(name, t.origin + t.damaged, t.destination, t.refused, t.damaged, t.valuesLost);
         if (t.state == TTableState::Interrupted)
             line += QString::fromUtf8("  interrompida após %1 linhas lidas").arg(GroupThousands(t.read));
+        if (t.damageUnknown)
+            line += QString::fromUtf8("  e mais linhas ilegíveis, em número desconhecido (ver o log)");
         lines << line;
-        o += t.origin;
+        o += t.origin + t.damaged;
         d += t.destination;
         r += t.refused;
+        x += t.damaged;
         v += t.valuesLost;
+        unknown = unknown || t.damageUnknown;
     }
-    lines << row("Total", o, d, r, v);
+    QString total = row("Total", o, d, r, x, v);
+    if (unknown) total += QString::fromUtf8("  e mais linhas ilegíveis, em número desconhecido");
+    lines << total;
     return lines;
 }

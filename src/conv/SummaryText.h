@@ -1,7 +1,8 @@
 #pragma once
 // The summary written after a run's elapsed time: a heading line beginning
 // with "Resumo", one line per table (its name, then origin, destination,
-// refused and lost values), a total line.
+// refused, rows lost to the origin's damage when any was, and lost values),
+// a total line.
 #include <QString>
 #include <QStringList>
 

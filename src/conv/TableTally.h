@@ -1,6 +1,7 @@
 #pragma once
 // What became of one table of a run: its rows in the origin and in the
-// destination, the rows refused and the values lost from rows that were kept.
+// destination, the rows refused, the rows the origin's damage cost and the
+// values lost from rows that were kept.
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,8 @@ struct TTableTally {
     int64_t destination = 0;  // count(*) of the destination table after its commit
     int64_t refused = 0;      // at post or at apply
     int64_t valuesLost = 0;   // values left null or default in rows that were kept
+    int64_t damaged = 0;      // origin rows left out because their pages are damaged (not in `origin`)
+    bool damageUnknown = false;  // a damaged page whose rows could not be counted
 
     bool HasNumbers() const { return state == TTableState::Copied || state == TTableState::Interrupted; }
     // Rows read that are neither in the destination nor refused. Only rows this

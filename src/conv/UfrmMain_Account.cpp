@@ -51,7 +51,9 @@ void TfrmMain::ContarOrigem() {
         // Connected here, on the window's thread, where the connection reads the file fields.
         dbx::TOrigin& origem = dtmConv->Origem();
         origem.Connect();
-        if (origem.ReadsPages())
+        // Said only of an older engine's file: for a file of this engine's own
+        // structure, how it is read changes nothing the user sees.
+        if (origem.ReadsPages() && origem.Structure().rfind("12.", 0) != 0)
             AddLine(QString::fromUtf8("Origem gravada por uma versão antiga do Firebird (estrutura em disco %1): lida "
                                       "diretamente das páginas do arquivo, que não é alterado")
                         .arg(QString::fromStdString(origem.Structure())));

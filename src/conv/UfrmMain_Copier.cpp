@@ -196,6 +196,12 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
     sdDest->Close();
     origem.CloseQuery();
 
+    // The origin's damaged pages, one line each, before any failure of the
+    // table: what they cost is counted as the table's.
+    const TOriginDamage dano = origem.Damage();
+    for (const std::string& pagina : dano.Pages) MsgErro(EOrigemDanificada("Origem danificada: " + pagina), QString());
+    if (!dano.Empty()) Conta.OriginDamaged(dano.RowsLost, dano.LossUnknown, dano.ValuesLost);
+
     // Table-level handler. Every failure is told, the first one first; the stop
     // request is passed on to the run, even when the clean-up failed as well.
     bool parar = false;

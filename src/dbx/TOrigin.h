@@ -4,10 +4,21 @@
 // accounting see only this.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dbx {
 
 class TDataSet;
+
+// What damage in the origin's file cost the table being read: the rows left
+// out, and the values set to null in rows that were kept.
+struct TOriginDamage {
+    std::vector<std::string> Pages;  // one Portuguese line per damaged page
+    int64_t RowsLost = 0;            // the losses known
+    bool LossUnknown = false;        // a page whose records could not be counted
+    int64_t ValuesLost = 0;
+    bool Empty() const { return Pages.empty(); }
+};
 
 class TOrigin {
 public:
@@ -28,6 +39,10 @@ public:
     // Runs the query and stands on its first row. One query at a time.
     virtual TDataSet& OpenQuery(const std::string& sql) = 0;
     virtual void CloseQuery() = 0;
+    // The damage the last query opened has met so far (whole once it reached
+    // its end); it stays after CloseQuery. An origin the engine reads has none
+    // to tell: the engine fails the query instead.
+    virtual TOriginDamage Damage() const { return {}; }
 };
 
 }  // namespace dbx

@@ -53,7 +53,7 @@ std::string TPageOrigin::Structure() const {
     return std::to_string(FDb->OdsMajor()) + "." + std::to_string(FDb->OdsMinor());
 }
 
-const ods::TTable& TPageOrigin::TableOf(const std::string& sql) {
+const ods::TTable& TPageOrigin::TableOf(const std::string& sql, size_t wrapped) {
     Connect();
     size_t nameAt = 0;
     const std::string name = TableOfSelect(sql, nameAt);
@@ -62,14 +62,16 @@ const ods::TTable& TPageOrigin::TableOf(const std::string& sql) {
                              sql);
     if (const ods::TTable* t = FDb->FindTable(name)) return *t;
     // The engine's own words and code for a table it does not know, so that the
-    // log, the warning count and the summary treat it alike.
-    throw TDBXError("Dynamic SQL Error\nSQL error code = -204\nTable unknown\n" + name + "\nAt line 1, column " +
-                        std::to_string(nameAt + 1),
+    // log, the warning count and the summary treat it alike; the column is the
+    // name's in the text the engine would have run.
+    throw TDBXError("Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-" + name + "\n-At line 1, column " +
+                        std::to_string(wrapped + nameAt + 1),
                     -204);
 }
 
 int64_t TPageOrigin::RecordCount(const std::string& sql) {
-    const ods::TTable& t = TableOf(sql);
+    // The engine counts a query as "with qry as (QUERY) select count(*) qt from qry".
+    const ods::TTable& t = TableOf(sql, std::string("with qry as (").size());
     const auto known = FCounts.find(t.Name);
     if (known != FCounts.end()) return known->second;
     const int64_t n = static_cast<int64_t>(FDb->CountRows(t));
@@ -85,6 +87,16 @@ TDataSet& TPageOrigin::OpenQuery(const std::string& sql) {
 
 void TPageOrigin::CloseQuery() { FRows.Close(); }
 
+TOriginDamage TPageOrigin::Damage() const {
+    TOriginDamage d;
+    const ods::TDamageReport& report = FRows.Damage();
+    for (const ods::TDamage& item : report.Items) d.Pages.push_back(item.Text);
+    d.RowsLost = static_cast<int64_t>(report.RowsLost());
+    d.LossUnknown = report.LossUnknown();
+    d.ValuesLost = static_cast<int64_t>(report.ValuesLost());
+    return d;
+}
+
 bool ReadFromPages(const std::string& file) {
     // A database on a server is read by that server's engine, never from here.
     if (IsRemoteDatabase(file)) return false;
@@ -93,7 +105,10 @@ bool ReadFromPages(const std::string& file) {
     if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 1) return false;
     const unsigned version = h[18] | (h[19] << 8);
     const unsigned major = version & 0x7FFF;
-    return major == 10 || major == 11;
+    // The engine's own structure too: read so, the customer's file is never
+    // written (the engine would update its header and inventory pages), and
+    // damage in it is read past as in an older one.
+    return major == 10 || major == 11 || major == 12;
 }
 
 TOpenCheck CheckPagesOpen(const std::string& file) {

@@ -30,11 +30,13 @@ public:
     int64_t RecordCount(const std::string& sql) override;
     TDataSet& OpenQuery(const std::string& sql) override;
     void CloseQuery() override;
+    TOriginDamage Damage() const override;
 
 private:
     // The table a query names, as the engine would find it; fails as the
-    // engine fails for a table it does not know.
-    const ods::TTable& TableOf(const std::string& sql);
+    // engine fails for a table it does not know, in a text that wraps the
+    // query after `wrapped` characters.
+    const ods::TTable& TableOf(const std::string& sql, size_t wrapped = 0);
 
     std::string FFile;
     std::unique_ptr<ods::TDatabase> FDb;
@@ -43,7 +45,7 @@ private:
 };
 
 // Whether a file is one this origin reads: a local file (never a server's)
-// whose header says an on-disk structure older than the engine's own (10 or 11).
+// whose header says an on-disk structure the reader knows (10, 11 or 12).
 bool ReadFromPages(const std::string& file);
 
 // Opens such a file with the reader and closes it at once: whether it can be

@@ -105,6 +105,8 @@ void TPageTable::OpenTable(const ods::TDatabase& db, const ods::TTable& table) {
 
 void TPageTable::Open() {
     if (!FDb || !FTable) throw EDatabaseError("No table to read");
+    FCursor.reset();
+    FDamage = ods::TDamageReport();
     FCursor = FDb->OpenTable(*FTable);
     FActive = true;
     FEof = false;
@@ -112,6 +114,7 @@ void TPageTable::Open() {
 }
 
 void TPageTable::Close() {
+    if (FCursor) FDamage = FCursor->Damage();
     FCursor.reset();
     FActive = false;
     FEof = true;

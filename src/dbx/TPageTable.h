@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "dbx/TDataSet.h"
-
-namespace ods {
-class TDatabase;
-struct TTable;
-class TTableCursor;
-}  // namespace ods
+#include "ods/Database.h"
 
 namespace dbx {
 
@@ -33,6 +28,10 @@ public:
     void WriteBlob(TField& f, const char* p, size_t n) override;
     void CheckEditable() const override;
 
+    // The damage the table's reading met so far; kept after Close, until the
+    // next table opens.
+    const ods::TDamageReport& Damage() const { return FCursor ? FCursor->Damage() : FDamage; }
+
 private:
     // Copies the reader's current row into the buffer the fields read.
     void LoadRow();
@@ -44,6 +43,7 @@ private:
     std::vector<bool> FToUtf8;          // texts the reader gives in a set other than these 8-bit ones
     std::vector<uint8_t> FBuffer;
     std::vector<std::string> FBlobs;    // the current row's blob contents, by column
+    ods::TDamageReport FDamage;         // the last cursor's, once it is closed
 };
 
 }  // namespace dbx

@@ -1,12 +1,14 @@
 // An origin that an older engine wrote (on-disk structure 11) converts by the
 // program reading its pages: the same summary, destination rows and refused
-// rows as the same data in a file of this engine's own structure, the file
-// left byte for byte as it was; damage in one table fails that table alone.
+// rows as the same data in a file of this engine's own structure, both files
+// left byte for byte as they were; a damaged page costs only its own rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <sstream>
 
 #include "Isql.h"
 #include "Program.h"
@@ -54,6 +56,7 @@ TEST(OldOrigin, ConvertsAsTheSameDataInTheEnginesOwnStructure) {
     const std::string old = Gunzip(dir, "exemplo");
     const std::string pristine = testdb::ReadBytes(old);
     const std::string current = dir.Copy(CONV_SAMPLE_FDB, "atual.fdb");
+    const std::string currentBytes = testdb::ReadBytes(current);
 
     const Conversion a = Convert(dir, current, dir.File("de-atual.fdb"), "home-atual");
     const Conversion b = Convert(dir, old, dir.File("de-antiga.fdb"), "home-antiga");
@@ -73,6 +76,7 @@ TEST(OldOrigin, ConvertsAsTheSameDataInTheEnginesOwnStructure) {
     EXPECT_NE(refused.find("INSERT INTO"), std::string::npos) << "the sample's orphan contact is refused";
     EXPECT_EQ(refused, RefusedRowsBody(a.home));
     EXPECT_TRUE(testdb::ReadBytes(old) == pristine) << "the origin is never written";
+    EXPECT_TRUE(testdb::ReadBytes(current) == currentBytes) << "nor is a file of this engine's own structure";
 }
 
 // The first data page (in the relation's own list, not an overflow page) of a table.
@@ -91,33 +95,90 @@ long FirstDataPage(const std::string& file, const std::string& table) {
     return -1;
 }
 
-TEST(OldOrigin, ADamagedTableFailsAloneAndTheOthersConvert) {
-    testdb::TempDir dir;
-    const std::string old = Gunzip(dir, "exemplo");
-    const long page = FirstDataPage(old, "RELFORMNUTR");
-    ASSERT_GT(page, 0);
-    {
-        std::string bytes = testdb::ReadBytes(old);
-        const auto db = ods::TDatabase::Open(old);
-        bytes[size_t(page) * db->PageSize()] = 7;  // an index page where a data page should be
-        testdb::WriteBytes(old, bytes);
+// The numbers of a summary line, "." taken out: origin, destination, refused,
+// [rows lost to damage,] values lost.
+std::vector<long long> Numbers(const std::string& line) {
+    std::istringstream in(line);
+    std::string name, w;
+    in >> name;
+    std::vector<long long> n;
+    while (in >> w) {
+        std::string digits;
+        for (char c : w)
+            if (c != '.') digits += c;
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) break;
+        n.push_back(std::stoll(digits));
     }
-    const Conversion clean = Convert(dir, dir.Copy(CONV_SAMPLE_FDB, "atual.fdb"), dir.File("de-atual.fdb"), "home-atual");
-    const Conversion r = Convert(dir, old, dir.File("de-antiga.fdb"), "home-antiga");
-    EXPECT_EQ(r.outcome.code, 2) << r.outcome.err;
-    EXPECT_NE(r.outcome.out.find("RELFORMNUTR"), std::string::npos) << r.outcome.out;
-    EXPECT_NE(r.outcome.out.find(std::to_string(page)), std::string::npos) << "the error names the page";
-    const std::vector<std::string> got = SummaryLines(r.outcome.out), want = SummaryLines(clean.outcome.out);
-    ASSERT_EQ(got.size(), want.size()) << r.outcome.out;
-    for (size_t i = 1; i < got.size(); ++i) {
-        if (got[i].rfind("RelFormNutr ", 0) == 0) {
-            EXPECT_NE(got[i].find("falha na tabela"), std::string::npos) << got[i];
-        } else if (got[i].rfind("Total", 0) != 0) {
-            EXPECT_EQ(got[i], want[i]);
+    return n;
+}
+
+// A data page of one table with its second half overwritten: the conversion
+// copies every row still readable, no row twice and none that the undamaged
+// file lacks; the log names the page, the summary's columns add up, and the
+// run ends with errors. On an older engine's file and on one of this engine's
+// own structure.
+TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
+    const struct {
+        const char* name;
+        bool old;  // an old file of the fixtures, else a copy of this engine's sample
+        const char* fixture;
+    } cases[] = {{"structure 11.2", true, "grande-0.1"}, {"structure 12", false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::TempDir dir;
+        const std::string origin = c.old ? Gunzip(dir, c.fixture) : dir.Copy(CONV_SAMPLE_FDB, "origem.fdb");
+        const std::string clean = dir.Copy(origin, "limpa.fdb");
+        const long page = FirstDataPage(origin, "RELFORMPRODNUTR");
+        ASSERT_GT(page, 0);
+        {
+            std::string bytes = testdb::ReadBytes(origin);
+            const auto db = ods::TDatabase::Open(origin);
+            const size_t ps = db->PageSize();
+            std::mt19937 random(7);
+            for (size_t i = ps / 2; i < ps; ++i) bytes[size_t(page) * ps + i] = char(random() & 0xFF);
+            testdb::WriteBytes(origin, bytes);
         }
+        const std::string damaged = testdb::ReadBytes(origin);
+        const Conversion a = Convert(dir, clean, dir.File("de-limpa.fdb"), "home-limpa");
+        const Conversion r = Convert(dir, origin, dir.File("de-danificada.fdb"), "home-danificada");
+        EXPECT_EQ(r.outcome.code, 2) << r.outcome.err;
+        EXPECT_TRUE(testdb::ReadBytes(origin) == damaged) << "the origin is never written";
+
+        // One line for the damaged page, under the table's task.
+        const std::string task = "5.1: Nutrientes do Alimento na Solução\n";
+        const size_t at = r.outcome.out.find(task);
+        ASSERT_NE(at, std::string::npos) << r.outcome.out;
+        const std::string line = "EOrigemDanificada: \"Origem danificada: página " + std::to_string(page) + ": ";
+        EXPECT_EQ(r.outcome.out.compare(at + task.size(), line.size(), line), 0) << r.outcome.out.substr(at, 600);
+
+        // The summary: the damaged table's rows lost to damage, and nothing else changed.
+        const std::vector<std::string> got = SummaryLines(r.outcome.out), want = SummaryLines(a.outcome.out);
+        ASSERT_EQ(got.size(), want.size()) << r.outcome.out;
+        long long lost = -1;
+        for (size_t i = 1; i < got.size(); ++i) {
+            const std::vector<long long> g = Numbers(got[i]), w = Numbers(want[i]);
+            if (w.empty()) continue;  // a table the origin lacks
+            ASSERT_EQ(g.size(), 5u) << got[i];
+            EXPECT_EQ(g[0], w[0]) << "the origin's rows, readable or not: " << got[i];
+            EXPECT_EQ(g[0], g[1] + g[2] + g[3]) << "origin = destination + refused + lost to damage: " << got[i];
+            EXPECT_EQ(g[2], w[2]) << got[i];
+            if (got[i].rfind("RelFormProdNutr ", 0) == 0) lost = g[3];
+            else if (got[i].rfind("Total", 0) != 0) EXPECT_EQ(g[3], 0) << got[i];
+        }
+        EXPECT_GT(lost, 0);
+
+        // The rows: every table but the damaged one as from the clean file; the
+        // damaged one a subset of it, short by exactly the rows counted lost.
+        for (const char* t : kPlanTables) {
+            if (std::string(t) == "RelFormProdNutr") continue;
+            EXPECT_EQ(SortedRows(dir.File("de-danificada.fdb"), t), SortedRows(dir.File("de-limpa.fdb"), t)) << t;
+        }
+        const std::vector<std::string> kept = SortedRows(dir.File("de-danificada.fdb"), "RelFormProdNutr");
+        const std::vector<std::string> all = SortedRows(dir.File("de-limpa.fdb"), "RelFormProdNutr");
+        EXPECT_EQ(static_cast<long long>(all.size() - kept.size()), lost);
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), kept.begin(), kept.end())) << "no row the undamaged file lacks";
+        EXPECT_EQ(std::adjacent_find(kept.begin(), kept.end()), kept.end()) << "no row twice";
     }
-    EXPECT_EQ(SortedRows(dir.File("de-antiga.fdb"), "RelFormProd"),
-              SortedRows(dir.File("de-atual.fdb"), "RelFormProd"));
 }
 
 // Files the program will not read are refused before anything is made, each

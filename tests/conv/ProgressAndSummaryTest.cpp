@@ -91,4 +91,41 @@ TEST(SummaryText, OneLinePerTableInPlanOrderThenTheTotal) {
     EXPECT_EQ(ends(lines[0]).mid(1), ends(lines[5]).mid(1));
 }
 
+// Rows the origin's damage cost get a column of their own, only when a table
+// lost some: origin = destination + refused + lost to damage on every line.
+TEST(SummaryText, RowsLostToDamageHaveAColumnOnlyWhenThereAreAny) {
+    const auto tally = [](const char* name, int64_t origin, int64_t destination, int64_t refused, int64_t damaged,
+                          bool unknown) {
+        TTableTally t{name, TTableState::Copied, origin, origin, destination, refused, 0};
+        t.damaged = damaged;
+        t.damageUnknown = unknown;
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::vector<TTableTally> tallies;
+        std::vector<const char*> lines;  // simplified
+    } cases[] = {
+        {"healthy",
+         {tally("Emp", 10, 9, 1, 0, false)},
+         {"Resumo origem destino rejeitadas perdidos", "Emp 10 9 1 0", "Total 10 9 1 0"}},
+        {"rows counted lost",
+         {tally("Emp", 10, 9, 1, 0, false), tally("RelFormProdNutr", 99897, 99897, 0, 103, false)},
+         {"Resumo origem destino rejeitadas ilegíveis perdidos", "Emp 10 9 1 0 0",
+          "RelFormProdNutr 100.000 99.897 0 103 0", "Total 100.010 99.906 1 103 0"}},
+        {"a loss that could not be counted",
+         {tally("Prod", 40, 40, 0, 0, true)},
+         {"Resumo origem destino rejeitadas ilegíveis perdidos",
+          "Prod 40 40 0 0 0 e mais linhas ilegíveis, em número desconhecido (ver o log)",
+          "Total 40 40 0 0 0 e mais linhas ilegíveis, em número desconhecido"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = SummaryLines(c.tallies);
+        ASSERT_EQ(size_t(lines.size()), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(lines[int(i)].simplified().toStdString(), c.lines[i]);
+    }
+}
+
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(Accounts, RootAndAnOrdinaryAccountConvertAtTheSameTime) {
     EXPECT_TRUE(fs::is_directory(runtime + "/ConvCalvorinde/firebird-lock"));
 }
 
-TEST_F(Accounts, ASecondProcessOfTheSameAccountIsRefusedTheDatabaseTheFirstHolds) {
+TEST_F(Accounts, SecondProcessesOfTheSameAccountReadTheOriginTheFirstIsReading) {
     const Launch first = Prepare(kOrdinary, "primeiro");
     // An origin large enough for the first run to hold it a few seconds.
     const std::string origin = first.home + "/grande.fdb";
@@ -102,23 +102,24 @@ TEST_F(Accounts, ASecondProcessOfTheSameAccountIsRefusedTheDatabaseTheFirstHolds
     otherSession.args[1] = first.home + "/terceiro.rv10db";
     otherSession.env["XDG_RUNTIME_DIR"] = runtime;
 
+    const std::string pristine = testdb::ReadBytes(origin);
     Started runA(Session(Installed().Program(), a));
     ASSERT_TRUE(runA.WaitForOutput("2.2: Clientes")) << "the first run reaches its tables";
     const Outcome seconds[] = {RunProgram(Session(Installed().Program(), same)),
                                RunProgram(Session(Installed().Program(), otherSession))};
     const Outcome oa = runA.Wait();
+    EXPECT_TRUE(testdb::ReadBytes(origin) == pristine) << "no reader wrote the origin";
 
-    // Each is refused before it makes anything, in words: the origin is held.
+    // A local origin is read from its pages, never opened by the engine: the
+    // readers share it, whatever lock folder their engine uses, and each
+    // converts it whole.
     for (const Outcome& ob : seconds) {
         EXPECT_FALSE(ob.crashed);
-        EXPECT_EQ(ob.code, 2) << ob.out << ob.err;
-        EXPECT_NE(ob.err.find("\"" + origin + "\" não pode ser aberto: o banco de dados está aberto por outro programa"),
-                  std::string::npos)
-            << ob.out << ob.err;
-        EXPECT_EQ(ob.out.find("Iniciado em"), std::string::npos) << ob.out;
+        EXPECT_EQ(ob.code, 0) << ob.out.substr(0, 4000) << ob.err;
     }
-    EXPECT_FALSE(fs::exists(same.args[1]));
-    EXPECT_FALSE(fs::exists(otherSession.args[1]));
+    for (const std::string& converted : {same.args[1], otherSession.args[1]})
+        for (const char* table : {"Cli", "Prod", "RelFormProdNutr"})
+            EXPECT_EQ(Rows(converted, table), Rows(origin, table)) << converted << " " << table;
     EXPECT_TRUE(fs::is_directory(runtime + "/ConvCalvorinde/firebird-lock"));
     // The first converts undisturbed.
     EXPECT_FALSE(oa.crashed);

@@ -68,15 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "converta o banco de dados restaurado."),
         Refused("HeldOpenByAnotherProcess", [](CaseFiles& f) { CopyCleanSample(f.origin); },
                 "está aberto por outro programa", true),
-        // The client library sends a name with a ":" to a server, even an absolute path.
-        Refused("ColonInAFolderName",
-                [](CaseFiles& f) {
-                    fs::create_directories(f.dir.File("copia 10:30"));
-                    f.origin = f.dir.File("copia 10:30/origem.fdb");
-                    fs::copy_file(CONV_SAMPLE_FDB, f.origin);
-                },
-                "copia 10:30/origem.fdb\" não pode ser aberto: o Firebird lê um nome com \":\" como o de um banco "
-                "de dados num servidor: tire o \":\" do nome da pasta ou do arquivo."),
+        // A local file is read from its pages: a ":" in its folder's name does
+        // not send it to a server, as the client library would.
+        ProgramCase{"ColonInAFolderName",
+                    [](CaseFiles& f) {
+                        // Made where the engine's tool can reach it, then moved.
+                        CopyCleanSample(f.dir.File("limpa.fdb"));
+                        fs::create_directories(f.dir.File("copia 10:30"));
+                        f.origin = f.dir.File("copia 10:30/origem.fdb");
+                        fs::copy_file(f.dir.File("limpa.fdb"), f.origin);
+                    },
+                    0, "", nullptr, 0, "", Dest::Other, false, true,
+                    [](const CaseResult& r) {
+                        ExpectValid(r.files.destination, true);
+                        const Counts got = RowCounts(r.files.destination);
+                        for (const auto& [table, rows] : RowCounts(r.files.dir.File("limpa.fdb")))
+                            if (got.count(table)) EXPECT_EQ(got.at(table), rows) << table;
+                        EXPECT_EQ(got.at("PROD"), 51);
+                    }},
         ProgramCase{"PathWithBlanksAndAccents",
                     [](CaseFiles& f) {
                         fs::create_directories(f.dir.File("Meus Dados Ção"));
