@@ -69,39 +69,6 @@ bool HasKind(const TTableRead& t, ods::TDamageKind kind) {
     return false;
 }
 
-// A data page of the table whose lines with a byte in the second half hold
-// records the undamaged file gives as rows (no older versions, pieces or
-// deleted records there: nothing of another record can be lost with them),
-// with lines on both halves of the page.
-uint32_t PageOfRowsOnly(const TPages& pages, const TTableRead& clean, uint16_t relation) {
-    for (uint32_t page : pages.DataPages(relation)) {
-        bool rowsOnly = true, low = false, high = false;
-        for (unsigned l = 0; l < pages.U16(page, 22) && rowsOnly; ++l) {
-            const auto [off, len] = pages.Line(page, l);
-            if (off == 0) continue;
-            if (off + len <= pages.PageSize / 2) {
-                low = true;
-                continue;
-            }
-            high = true;
-            rowsOnly = clean.Rows.count(pages.Record(page, l)) && !(pages.Flags(page, l) & (1 | 2 | 4 | 16));
-        }
-        if (rowsOnly && low && high) return page;
-    }
-    return 0;
-}
-
-// The second half of a data page overwritten: the records with a byte there.
-std::set<uint64_t> OverwriteSecondHalf(TPages& b, uint32_t page) {
-    std::set<uint64_t> lost;
-    for (unsigned l = 0; l < b.U16(page, 22); ++l) {
-        const auto [off, len] = b.Line(page, l);
-        if (off != 0 && off + len > b.PageSize / 2) lost.insert(b.Record(page, l));
-    }
-    b.Fill(page, b.PageSize / 2, char(0xA5));
-    return lost;
-}
-
 enum class TKind { ZeroedDataPage, SecondHalf, ZeroedPointerPage, CutShort, TwoPages };
 
 struct TCase {
@@ -134,9 +101,9 @@ TEST_P(OldFileDamage, GivesTheUndamagedRowsLessTheRecordsOnTheDamagedPagesAndCou
             break;
         }
         case TKind::SecondHalf: {
-            const uint32_t page = PageOfRowsOnly(b, clean, relation);
+            const uint32_t page = b.PageOfRowsOnly(clean, relation);
             ASSERT_NE(page, 0u);
-            loss.Counted = OverwriteSecondHalf(b, page);
+            loss.Counted = b.OverwriteSecondHalf(page);
             break;
         }
         case TKind::ZeroedPointerPage:
@@ -156,14 +123,14 @@ TEST_P(OldFileDamage, GivesTheUndamagedRowsLessTheRecordsOnTheDamagedPagesAndCou
             break;
         }
         case TKind::TwoPages: {
-            const uint32_t half = PageOfRowsOnly(b, clean, relation);
+            const uint32_t half = b.PageOfRowsOnly(clean, relation);
             ASSERT_NE(half, 0u);
             const uint32_t zeroed = data[1] != half ? data[1] : data[2];
             loss.Uncounted = RecordsOn(clean, {b.Sequence(zeroed)}, b.MaxRecords);
             loss.Unknown = true;
             damaged.insert(zeroed);
             b.Zero(zeroed);
-            loss.Counted = OverwriteSecondHalf(b, half);
+            loss.Counted = b.OverwriteSecondHalf(half);
             break;
         }
     }
