@@ -108,20 +108,15 @@ std::map<int64_t, std::string> RepairedRows(const testdb::TempDir& dir, const st
     // Validation that mends (this gfix takes -mend -full, not -v with -mend: "incompatible switch combination").
     testdb::Run(testdb::ShellQuote(GFIX) + " -mend -full -ignore -user SYSDBA " + testdb::ShellQuote(copy) + " 2>&1", &status);
     how = "gfix " + std::to_string(status);
-    const std::string b = testdb::Run(testdb::ShellQuote(GBAK) + " -b -g -ig -user SYSDBA " + testdb::ShellQuote(copy) + " " +
-                                          testdb::ShellQuote(backup) + " 2>&1",
-                                      &status);
-    if (status != 0) {
-        how += ", gbak -b failed: " + b.substr(0, 200);
-        return {};
-    }
-    const std::string c = testdb::Run(testdb::ShellQuote(GBAK) + " -c -user SYSDBA " + testdb::ShellQuote(backup) + " " +
-                                          testdb::ShellQuote(restored) + " 2>&1",
-                                      &status);
-    if (status != 0) {
-        how += ", gbak -c failed: " + c.substr(0, 200);
-        return {};
-    }
+    // gbak with these switches from one file to another; false, and why, when it fails.
+    auto gbak = [&](const std::string& switches, const std::string& from, const std::string& to) {
+        const std::string out = testdb::Run(testdb::ShellQuote(GBAK) + " " + switches + " -user SYSDBA " +
+                                                testdb::ShellQuote(from) + " " + testdb::ShellQuote(to) + " 2>&1",
+                                            &status);
+        if (status != 0) how += ", gbak " + switches + " failed: " + out.substr(0, 200);
+        return status == 0;
+    };
+    if (!gbak("-b -g -ig", copy, backup) || !gbak("-c", backup, restored)) return {};
     std::map<int64_t, std::string> r;
     odstest::EngineRows engine(restored);
     const std::vector<std::string> columns = engine.StoredColumns(table);
