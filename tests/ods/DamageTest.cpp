@@ -5,6 +5,7 @@
 // other tables read as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -265,6 +266,41 @@ TEST_F(Damage, APointerPageChainLoopingToItselfCostsNoRow) {
     ExpectSalvaged(F().Clean.at("TIPOS"), got.at("TIPOS"), {});
     EXPECT_TRUE(HasKind(got.at("TIPOS"), ods::TDamageKind::PointerPage));
     ExpectOthersAsBefore(F(), got, "TIPOS");
+}
+
+// With the pointer page gone, the table's data pages are found by their own
+// headers: a stale copy of one of them on a page the inventory marks free is
+// passed over; a copy on a page in use claims the same place, and neither is used.
+TEST_F(Damage, AfterAZeroedPointerPageAFreePageIsNotTakenAndTwoPagesOfOnePlaceAreLeftOut) {
+    const uint16_t relation = Relation("TIPOS");
+    const TTableRead& clean = F().Clean.at("TIPOS");
+    TPages b = *F().Original;
+    const uint32_t pointer = b.PointerPages(relation).front();
+    const uint32_t page = b.DataPages(relation)[2];
+    b.Zero(pointer);
+    // The file's last page is free: the inventory's bit for it is set (1 = free; bits at 20 in ODS 11).
+    const uint32_t free = b.Count() - 1;
+    ASSERT_TRUE((uint8_t(b.Bytes[b.PageSize + 20 + free / 8]) >> (free % 8)) & 1);
+    std::copy(b.Bytes.begin() + long(page * b.PageSize), b.Bytes.begin() + long((page + 1) * b.PageSize),
+              b.Bytes.begin() + long(free * b.PageSize));
+    {
+        const TFileRead got = ReadDamaged(F(), b.Bytes);
+        ExpectSalvaged(clean, got.at("TIPOS"), {});
+        EXPECT_FALSE(HasKind(got.at("TIPOS"), ods::TDamageKind::Conflict));
+        ExpectOthersAsBefore(F(), got, "TIPOS");
+    }
+    // Over a page of MUITAS instead: that table loses the page, TIPOS both claimants.
+    const uint32_t taken = b.DataPages(Relation("MUITAS"))[5];
+    std::copy(b.Bytes.begin() + long(page * b.PageSize), b.Bytes.begin() + long((page + 1) * b.PageSize),
+              b.Bytes.begin() + long(taken * b.PageSize));
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    ExpectSalvaged(clean, got.at("TIPOS"),
+                   {RecordsOn(clean, {b.Sequence(page)}, b.MaxRecords), {}, F().Original->RecordsReaching(relation, {page}), true});
+    EXPECT_TRUE(HasKind(got.at("TIPOS"), ods::TDamageKind::Conflict));
+    const TTableRead& muitas = F().Clean.at("MUITAS");
+    ExpectSalvaged(muitas, got.at("MUITAS"),
+                   {RecordsOn(muitas, {F().Original->Sequence(taken)}, b.MaxRecords), {},
+                    F().Original->RecordsReaching(Relation("MUITAS"), {taken}), true});
 }
 
 TEST_F(Damage, AFragmentPointingBackToItselfCostsThatRecord) {
