@@ -399,6 +399,29 @@ TEST_F(Damage, ALostRowOfTheColumnsTableFailsOnlyTheTableItDescribed) {
     ExpectOthersAsBefore(F(), got, "LONGA");
 }
 
+// A table whose own row of RDB$RELATIONS is lost would vanish from the list
+// unseen: the file is refused instead, naming the damage.
+TEST_F(Damage, ALostRowOfTheTablesTableRefusesTheFile) {
+    TPages b = *F().Original;
+    const auto [page, line] = FindLine(b, 6, [](const char* rec, unsigned len) {
+        return !(FlagsOf(rec) & (2 | 4 | 16)) && std::string(rec, len).find("MUITAS") != std::string::npos;
+    });
+    ASSERT_NE(page, 0u);
+    b.Bytes[page * b.PageSize + b.Line(page, line).first + 12] = char(200);
+    const std::string file = F().Dir->File("relacoes.fdb");
+    testdb::WriteBytes(file, b.Bytes);
+    try {
+        ods::TDatabase::Open(file);
+        ADD_FAILURE() << "read a file that lost a table's description";
+    } catch (const ods::ERefused& e) {
+        EXPECT_EQ(int(e.Kind()), int(ods::TRefusal::Damaged));
+        EXPECT_NE(e.Message().find("RDB$RELATIONS não descreve a tabela de número " + std::to_string(Relation("MUITAS"))),
+                  std::string::npos)
+            << e.Message();
+        EXPECT_NE(e.Message().find("página " + std::to_string(page)), std::string::npos) << e.Message();
+    }
+}
+
 TEST_F(Damage, ASystemTablePageOfAnotherTypeRefusesTheFile) {
     // RDB$PAGES' first pointer page, from the header.
     TPages b = *F().Original;
