@@ -199,6 +199,19 @@ protected:
         return {0, 0};
     }
     static uint16_t FlagsOf(const char* rec) { return uint16_t(uint8_t(rec[10]) | (uint8_t(rec[11]) << 8)); }
+    // The reason a damaged copy is refused for; "" (and a failure) when it is read.
+    std::string DamagedRefusal(const std::string& bytes) const {
+        const std::string file = F().Dir->File("sistema.fdb");
+        testdb::WriteBytes(file, bytes);
+        try {
+            ods::TDatabase::Open(file);
+            ADD_FAILURE() << "read a file whose system tables are damaged";
+        } catch (const ods::ERefused& e) {
+            EXPECT_EQ(int(e.Kind()), int(ods::TRefusal::Damaged));
+            return e.Message();
+        }
+        return "";
+    }
 };
 
 TEST_F(Damage, TheUndamagedFileReadsEveryTableWithoutDamage) {
@@ -408,18 +421,10 @@ TEST_F(Damage, ALostRowOfTheTablesTableRefusesTheFile) {
     });
     ASSERT_NE(page, 0u);
     b.Bytes[page * b.PageSize + b.Line(page, line).first + 12] = char(200);
-    const std::string file = F().Dir->File("relacoes.fdb");
-    testdb::WriteBytes(file, b.Bytes);
-    try {
-        ods::TDatabase::Open(file);
-        ADD_FAILURE() << "read a file that lost a table's description";
-    } catch (const ods::ERefused& e) {
-        EXPECT_EQ(int(e.Kind()), int(ods::TRefusal::Damaged));
-        EXPECT_NE(e.Message().find("RDB$RELATIONS não descreve a tabela de número " + std::to_string(Relation("MUITAS"))),
-                  std::string::npos)
-            << e.Message();
-        EXPECT_NE(e.Message().find("página " + std::to_string(page)), std::string::npos) << e.Message();
-    }
+    const std::string why = DamagedRefusal(b.Bytes);
+    EXPECT_NE(why.find("RDB$RELATIONS não descreve a tabela de número " + std::to_string(Relation("MUITAS"))), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("página " + std::to_string(page)), std::string::npos) << why;
 }
 
 TEST_F(Damage, ASystemTablePageOfAnotherTypeRefusesTheFile) {
@@ -427,15 +432,8 @@ TEST_F(Damage, ASystemTablePageOfAnotherTypeRefusesTheFile) {
     TPages b = *F().Original;
     const uint32_t page = b.U32(0, 20);
     b.Bytes[page * b.PageSize] = 5;
-    const std::string file = F().Dir->File("sistema.fdb");
-    testdb::WriteBytes(file, b.Bytes);
-    try {
-        ods::TDatabase::Open(file);
-        ADD_FAILURE() << "read a file whose system tables are damaged";
-    } catch (const ods::ERefused& e) {
-        EXPECT_EQ(int(e.Kind()), int(ods::TRefusal::Damaged));
-        EXPECT_NE(e.Message().find("página " + std::to_string(page)), std::string::npos) << e.Message();
-    }
+    const std::string why = DamagedRefusal(b.Bytes);
+    EXPECT_NE(why.find("página " + std::to_string(page)), std::string::npos) << why;
 }
 
 // The killed session's transaction (the oldest active one in the header) marked
