@@ -217,8 +217,10 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
 
     auto tables = std::vector<std::unique_ptr<TTableMeta>>();
     std::map<std::string, TTableMeta*> byName;
+    std::set<int> described;  // every relation RDB$RELATIONS names
     ForEachRow(store, versions, relations, [&](const TSysRow& r) {
         const int id = r.Int(sys::relRelationId, -1);
+        described.insert(id);
         if (id < 128 || r.Int(sys::relSystemFlag) != 0) return;
         if (!r.Null(sys::relViewBlr) || !r.Text(sys::relExternalFile).empty()) return;
         if (r.Has(sys::relRelationType) && r.Int(sys::relRelationType) != 0) return;
@@ -235,6 +237,14 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         byName[t->Table.Name] = t.get();
         tables.push_back(std::move(t));
     });
+
+    // A table whose row went with the damage would vanish unseen: refuse the file instead.
+    if (relations.Damaged())
+        for (uint16_t id : store.Relations())
+            if (id >= 128 && !described.count(id)) {
+                const TDamage& first = relations.Log.Report().Items.front();
+                Damage(first.Page, "RDB$RELATIONS não descreve a tabela de número " + std::to_string(id) + " (" + first.Text + ")");
+            }
 
     struct TColumnRow {
         int Position, FieldId;

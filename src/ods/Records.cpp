@@ -17,6 +17,13 @@ TStore::TStore(const TPageFile& file, const THeader& header) : FFile(file), FHea
     FDpPerPp = header.Major == 12 ? ((ps - 32) * 8 / 40) / 8 * 8 : (ps - 32) * 8 / 34;
 }
 
+std::vector<uint16_t> TStore::Relations() const {
+    std::vector<uint16_t> r;
+    for (const auto& [key, page] : FPointerPages)
+        if (r.empty() || r.back() != key.first) r.push_back(key.first);
+    return r;
+}
+
 std::vector<uint32_t> TStore::PointerPages(uint16_t relation, uint32_t firstIfUnlisted) const {
     std::vector<uint32_t> pages;
     for (uint32_t seq = 0;; ++seq) {

@@ -44,6 +44,8 @@ public:
     // Pointer pages of RDB$PAGES rows: (relation, sequence) -> page.
     void AddPointerPage(uint16_t relation, uint32_t sequence, uint32_t page) { FPointerPages[{relation, sequence}] = page; }
 
+    // The relations RDB$PAGES gives pointer pages to.
+    std::vector<uint16_t> Relations() const;
     // The pointer pages RDB$PAGES lists for a relation, in sequence order,
     // unchecked (TDataPages reads and checks them).
     std::vector<uint32_t> PointerPages(uint16_t relation, uint32_t firstIfUnlisted = 0) const;

@@ -5,6 +5,7 @@
 // other tables read as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,39 +70,6 @@ bool HasKind(const TTableRead& t, ods::TDamageKind kind) {
     return false;
 }
 
-// A data page of the table whose lines with a byte in the second half hold
-// records the undamaged file gives as rows (no older versions, pieces or
-// deleted records there: nothing of another record can be lost with them),
-// with lines on both halves of the page.
-uint32_t PageOfRowsOnly(const TPages& pages, const TTableRead& clean, uint16_t relation) {
-    for (uint32_t page : pages.DataPages(relation)) {
-        bool rowsOnly = true, low = false, high = false;
-        for (unsigned l = 0; l < pages.U16(page, 22) && rowsOnly; ++l) {
-            const auto [off, len] = pages.Line(page, l);
-            if (off == 0) continue;
-            if (off + len <= pages.PageSize / 2) {
-                low = true;
-                continue;
-            }
-            high = true;
-            rowsOnly = clean.Rows.count(pages.Record(page, l)) && !(pages.Flags(page, l) & (1 | 2 | 4 | 16));
-        }
-        if (rowsOnly && low && high) return page;
-    }
-    return 0;
-}
-
-// The second half of a data page overwritten: the records with a byte there.
-std::set<uint64_t> OverwriteSecondHalf(TPages& b, uint32_t page) {
-    std::set<uint64_t> lost;
-    for (unsigned l = 0; l < b.U16(page, 22); ++l) {
-        const auto [off, len] = b.Line(page, l);
-        if (off != 0 && off + len > b.PageSize / 2) lost.insert(b.Record(page, l));
-    }
-    b.Fill(page, b.PageSize / 2, char(0xA5));
-    return lost;
-}
-
 enum class TKind { ZeroedDataPage, SecondHalf, ZeroedPointerPage, CutShort, TwoPages };
 
 struct TCase {
@@ -134,9 +102,9 @@ TEST_P(OldFileDamage, GivesTheUndamagedRowsLessTheRecordsOnTheDamagedPagesAndCou
             break;
         }
         case TKind::SecondHalf: {
-            const uint32_t page = PageOfRowsOnly(b, clean, relation);
+            const uint32_t page = b.PageOfRowsOnly(clean, relation);
             ASSERT_NE(page, 0u);
-            loss.Counted = OverwriteSecondHalf(b, page);
+            loss.Counted = b.OverwriteSecondHalf(page);
             break;
         }
         case TKind::ZeroedPointerPage:
@@ -156,14 +124,14 @@ TEST_P(OldFileDamage, GivesTheUndamagedRowsLessTheRecordsOnTheDamagedPagesAndCou
             break;
         }
         case TKind::TwoPages: {
-            const uint32_t half = PageOfRowsOnly(b, clean, relation);
+            const uint32_t half = b.PageOfRowsOnly(clean, relation);
             ASSERT_NE(half, 0u);
             const uint32_t zeroed = data[1] != half ? data[1] : data[2];
             loss.Uncounted = RecordsOn(clean, {b.Sequence(zeroed)}, b.MaxRecords);
             loss.Unknown = true;
             damaged.insert(zeroed);
             b.Zero(zeroed);
-            loss.Counted = OverwriteSecondHalf(b, half);
+            loss.Counted = b.OverwriteSecondHalf(half);
             break;
         }
     }
@@ -231,6 +199,19 @@ protected:
         return {0, 0};
     }
     static uint16_t FlagsOf(const char* rec) { return uint16_t(uint8_t(rec[10]) | (uint8_t(rec[11]) << 8)); }
+    // The reason a damaged copy is refused for; "" (and a failure) when it is read.
+    std::string DamagedRefusal(const std::string& bytes) const {
+        const std::string file = F().Dir->File("sistema.fdb");
+        testdb::WriteBytes(file, bytes);
+        try {
+            ods::TDatabase::Open(file);
+            ADD_FAILURE() << "read a file whose system tables are damaged";
+        } catch (const ods::ERefused& e) {
+            EXPECT_EQ(int(e.Kind()), int(ods::TRefusal::Damaged));
+            return e.Message();
+        }
+        return "";
+    }
 };
 
 TEST_F(Damage, TheUndamagedFileReadsEveryTableWithoutDamage) {
@@ -298,6 +279,41 @@ TEST_F(Damage, APointerPageChainLoopingToItselfCostsNoRow) {
     ExpectSalvaged(F().Clean.at("TIPOS"), got.at("TIPOS"), {});
     EXPECT_TRUE(HasKind(got.at("TIPOS"), ods::TDamageKind::PointerPage));
     ExpectOthersAsBefore(F(), got, "TIPOS");
+}
+
+// With the pointer page gone, the table's data pages are found by their own
+// headers: a stale copy of one of them on a page the inventory marks free is
+// passed over; a copy on a page in use claims the same place, and neither is used.
+TEST_F(Damage, AfterAZeroedPointerPageAFreePageIsNotTakenAndTwoPagesOfOnePlaceAreLeftOut) {
+    const uint16_t relation = Relation("TIPOS");
+    const TTableRead& clean = F().Clean.at("TIPOS");
+    TPages b = *F().Original;
+    const uint32_t pointer = b.PointerPages(relation).front();
+    const uint32_t page = b.DataPages(relation)[2];
+    b.Zero(pointer);
+    // The file's last page is free: the inventory's bit for it is set (1 = free; bits at 20 in ODS 11).
+    const uint32_t free = b.Count() - 1;
+    ASSERT_TRUE((uint8_t(b.Bytes[b.PageSize + 20 + free / 8]) >> (free % 8)) & 1);
+    std::copy(b.Bytes.begin() + long(page * b.PageSize), b.Bytes.begin() + long((page + 1) * b.PageSize),
+              b.Bytes.begin() + long(free * b.PageSize));
+    {
+        const TFileRead got = ReadDamaged(F(), b.Bytes);
+        ExpectSalvaged(clean, got.at("TIPOS"), {});
+        EXPECT_FALSE(HasKind(got.at("TIPOS"), ods::TDamageKind::Conflict));
+        ExpectOthersAsBefore(F(), got, "TIPOS");
+    }
+    // Over a page of MUITAS instead: that table loses the page, TIPOS both claimants.
+    const uint32_t taken = b.DataPages(Relation("MUITAS"))[5];
+    std::copy(b.Bytes.begin() + long(page * b.PageSize), b.Bytes.begin() + long((page + 1) * b.PageSize),
+              b.Bytes.begin() + long(taken * b.PageSize));
+    const TFileRead got = ReadDamaged(F(), b.Bytes);
+    ExpectSalvaged(clean, got.at("TIPOS"),
+                   {RecordsOn(clean, {b.Sequence(page)}, b.MaxRecords), {}, F().Original->RecordsReaching(relation, {page}), true});
+    EXPECT_TRUE(HasKind(got.at("TIPOS"), ods::TDamageKind::Conflict));
+    const TTableRead& muitas = F().Clean.at("MUITAS");
+    ExpectSalvaged(muitas, got.at("MUITAS"),
+                   {RecordsOn(muitas, {F().Original->Sequence(taken)}, b.MaxRecords), {},
+                    F().Original->RecordsReaching(Relation("MUITAS"), {taken}), true});
 }
 
 TEST_F(Damage, AFragmentPointingBackToItselfCostsThatRecord) {
@@ -396,20 +412,28 @@ TEST_F(Damage, ALostRowOfTheColumnsTableFailsOnlyTheTableItDescribed) {
     ExpectOthersAsBefore(F(), got, "LONGA");
 }
 
+// A table whose own row of RDB$RELATIONS is lost would vanish from the list
+// unseen: the file is refused instead, naming the damage.
+TEST_F(Damage, ALostRowOfTheTablesTableRefusesTheFile) {
+    TPages b = *F().Original;
+    const auto [page, line] = FindLine(b, 6, [](const char* rec, unsigned len) {
+        return !(FlagsOf(rec) & (2 | 4 | 16)) && std::string(rec, len).find("MUITAS") != std::string::npos;
+    });
+    ASSERT_NE(page, 0u);
+    b.Bytes[page * b.PageSize + b.Line(page, line).first + 12] = char(200);
+    const std::string why = DamagedRefusal(b.Bytes);
+    EXPECT_NE(why.find("RDB$RELATIONS não descreve a tabela de número " + std::to_string(Relation("MUITAS"))), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("página " + std::to_string(page)), std::string::npos) << why;
+}
+
 TEST_F(Damage, ASystemTablePageOfAnotherTypeRefusesTheFile) {
     // RDB$PAGES' first pointer page, from the header.
     TPages b = *F().Original;
     const uint32_t page = b.U32(0, 20);
     b.Bytes[page * b.PageSize] = 5;
-    const std::string file = F().Dir->File("sistema.fdb");
-    testdb::WriteBytes(file, b.Bytes);
-    try {
-        ods::TDatabase::Open(file);
-        ADD_FAILURE() << "read a file whose system tables are damaged";
-    } catch (const ods::ERefused& e) {
-        EXPECT_EQ(int(e.Kind()), int(ods::TRefusal::Damaged));
-        EXPECT_NE(e.Message().find("página " + std::to_string(page)), std::string::npos) << e.Message();
-    }
+    const std::string why = DamagedRefusal(b.Bytes);
+    EXPECT_NE(why.find("página " + std::to_string(page)), std::string::npos) << why;
 }
 
 // The killed session's transaction (the oldest active one in the header) marked

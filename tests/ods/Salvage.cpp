@@ -59,7 +59,7 @@ std::vector<uint32_t> TPages::PointerPages(uint16_t relation) const {
     return r;
 }
 
-std::vector<uint32_t> TPages::DataPages(uint16_t relation) const {
+std::vector<uint32_t> TPages::AllDataPages(uint16_t relation) const {
     std::vector<uint32_t> r;
     for (uint32_t pp : PointerPages(relation))
         for (unsigned s = 0; s < U16(pp, 24); ++s)
@@ -67,11 +67,22 @@ std::vector<uint32_t> TPages::DataPages(uint16_t relation) const {
     return r;
 }
 
+std::vector<uint32_t> TPages::DataPages(uint16_t relation) const {
+    std::vector<uint32_t> r;
+    for (uint32_t pp : PointerPages(relation))
+        for (unsigned s = 0; s < U16(pp, 24); ++s) {
+            const uint32_t page = U32(pp, 32 + 4 * s);
+            if (page == 0 || (Ods12 && (uint8_t(Bytes[pp * PageSize + 32 + 4 * PerPointer + s]) & (0x08 | 0x10)))) continue;
+            r.push_back(page);
+        }
+    return r;
+}
+
 std::pair<unsigned, unsigned> TPages::Line(uint32_t page, unsigned line) const {
     return {U16(page, 24 + 4 * line), U16(page, 26 + 4 * line)};
 }
 
-std::set<uint32_t> TPages::ChainPages(uint32_t page, unsigned line) const {
+std::set<uint32_t> TPages::ChainPages(uint32_t page, unsigned line, bool olderVersions) const {
     std::set<uint32_t> pages;
     std::set<std::pair<uint32_t, unsigned>> seen;
     // Each version: its pieces, then the next older version.
@@ -87,7 +98,7 @@ std::set<uint32_t> TPages::ChainPages(uint32_t page, unsigned line) const {
             al = U16(at, off + 20);
             at = next;
         }
-        if (Type(page) != 5 || line >= U16(page, 22) || Line(page, line).first == 0) break;
+        if (!olderVersions || Type(page) != 5 || line >= U16(page, 22) || Line(page, line).first == 0) break;
         const unsigned off = Line(page, line).first;
         const uint32_t back = U32(page, off + 4);
         line = U16(page, off + 8);
@@ -96,12 +107,12 @@ std::set<uint32_t> TPages::ChainPages(uint32_t page, unsigned line) const {
     return pages;
 }
 
-std::set<uint64_t> TPages::RecordsReaching(uint16_t relation, const std::set<uint32_t>& damaged) const {
+std::set<uint64_t> TPages::RecordsReaching(uint16_t relation, const std::set<uint32_t>& damaged, bool olderVersions) const {
     std::set<uint64_t> r;
     for (uint32_t page : DataPages(relation))
         for (unsigned l = 0; l < U16(page, 22); ++l) {
             if (Line(page, l).first == 0 || (Flags(page, l) & (2 | 4 | 16))) continue;
-            std::set<uint32_t> reach = ChainPages(page, l);
+            std::set<uint32_t> reach = ChainPages(page, l, olderVersions);
             reach.erase(page);
             for (uint32_t p : reach)
                 if (damaged.count(p) || p >= Count()) {
@@ -110,6 +121,34 @@ std::set<uint64_t> TPages::RecordsReaching(uint16_t relation, const std::set<uin
                 }
         }
     return r;
+}
+
+uint32_t TPages::PageOfRowsOnly(const TTableRead& clean, uint16_t relation) const {
+    for (uint32_t page : DataPages(relation)) {
+        bool rowsOnly = true, low = false, high = false;
+        for (unsigned l = 0; l < U16(page, 22) && rowsOnly; ++l) {
+            const auto [off, len] = Line(page, l);
+            if (off == 0) continue;
+            if (off + len <= PageSize / 2) {
+                low = true;
+                continue;
+            }
+            high = true;
+            rowsOnly = clean.Rows.count(Record(page, l)) && !(Flags(page, l) & (1 | 2 | 4 | 16));
+        }
+        if (rowsOnly && low && high) return page;
+    }
+    return 0;
+}
+
+std::set<uint64_t> TPages::OverwriteSecondHalf(uint32_t page) {
+    std::set<uint64_t> lost;
+    for (unsigned l = 0; l < U16(page, 22); ++l) {
+        const auto [off, len] = Line(page, l);
+        if (off != 0 && off + len > PageSize / 2) lost.insert(Record(page, l));
+    }
+    Fill(page, PageSize / 2, char(0xA5));
+    return lost;
 }
 
 void TPages::Zero(uint32_t page, size_t from) { Fill(page, from, '\0'); }
@@ -157,7 +196,8 @@ void ExpectSalvaged(const TTableRead& clean, const TTableRead& got, const TLoss&
     for (uint64_t n : missing) counted += loss.Uncounted.count(n) ? 0 : 1;
     EXPECT_EQ(got.Damage.RowsLost(), counted);
     EXPECT_EQ(got.Damage.LossUnknown(), loss.Unknown);
-    EXPECT_FALSE(got.Damage.Empty());
+    // A place no row needed (older versions of committed updates) may cost nothing, and go unseen.
+    if (!certain.empty() || loss.Unknown) EXPECT_FALSE(got.Damage.Empty());
     for (const ods::TDamage& d : got.Damage.Items)
         EXPECT_EQ(d.Text.rfind("página " + std::to_string(d.Page) + ": ", 0), 0u) << d.Text;
 }

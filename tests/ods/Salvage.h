@@ -39,19 +39,31 @@ public:
     uint8_t Type(uint32_t page) const { return uint8_t(Bytes[page * PageSize]); }
     uint16_t U16(uint32_t page, size_t at) const;
     uint32_t U32(uint32_t page, size_t at) const;
-    // The relation's pointer pages and data pages (in sequence order), as the engine lists them.
+    // The relation's pointer pages and data pages (in sequence order), as the
+    // engine lists them; DataPages leaves out the ODS 12 pages marked as
+    // holding no primary versions (blob headers, older versions), which a scan skips.
     std::vector<uint32_t> PointerPages(uint16_t relation) const;
     std::vector<uint32_t> DataPages(uint16_t relation) const;
+    std::vector<uint32_t> AllDataPages(uint16_t relation) const;
     uint64_t Sequence(uint32_t dataPage) const { return U32(dataPage, 16); }
     // A line of a data page: its offset and length (offset 0 when empty).
     std::pair<unsigned, unsigned> Line(uint32_t page, unsigned line) const;
     uint16_t Flags(uint32_t page, unsigned line) const { return U16(page, Line(page, line).first + 10); }
-    // Every page a record's versions and their pieces reach from its primary version.
-    std::set<uint32_t> ChainPages(uint32_t page, unsigned line) const;
+    // Every page a record's versions and their pieces reach from its primary
+    // version (without `olderVersions`, the primary version's pieces only).
+    std::set<uint32_t> ChainPages(uint32_t page, unsigned line, bool olderVersions = true) const;
     // The records of the relation some of whose versions or pieces lie on these pages (off their own page).
-    std::set<uint64_t> RecordsReaching(uint16_t relation, const std::set<uint32_t>& pages) const;
+    std::set<uint64_t> RecordsReaching(uint16_t relation, const std::set<uint32_t>& pages, bool olderVersions = true) const;
     // The record number a line of a data page holds.
     uint64_t Record(uint32_t page, unsigned line) const { return Sequence(page) * MaxRecords + line; }
+
+    // A data page of the relation whose lines with a byte in the second half
+    // hold records `clean` gives as rows (no older versions, pieces or deleted
+    // records there: nothing of another record can be lost with them), with
+    // lines on both halves; 0 when there is none.
+    uint32_t PageOfRowsOnly(const TTableRead& clean, uint16_t relation) const;
+    // The second half of a data page overwritten: the records with a byte there.
+    std::set<uint64_t> OverwriteSecondHalf(uint32_t page);
 
     void Zero(uint32_t page, size_t from = 0);
     void Fill(uint32_t page, size_t from, char byte);
