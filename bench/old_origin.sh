@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The conversion of an origin that Firebird 2.5 wrote (on-disk structure 11.2,
-# read from its pages by the program) against the same rows in a file of this
-# engine's structure (the old engine's own backup restored with gbak, read by
-# the engine), in the same runs. Prints the medians and their ratio, and the
-# peak memory of the page-reading run.
+# The conversion of an origin that Firebird 2.5 wrote (on-disk structure 11.2)
+# against the same rows in a file of this engine's structure (the old engine's
+# own backup restored with gbak), in the same runs; both are read from their
+# pages, as every local origin is. Prints the medians and their ratio, and the
+# peak memory of the old file's run.
 #   bench/old_origin.sh        RUNS=5 bench/old_origin.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,5 +52,5 @@ kb=$(printf '%s\n' "${old_kb[@]}" | median)
 rows=$(build/bin/LerBanco "$work/antiga.fdb" | awk -F'\t' '{ s += $2 } END { print s }')
 printf '%s: %s rows, medians of %s runs\n' "$name" "$rows" "$runs"
 printf '  from the old file (pages):    %6.1f s  %8.0f rows/s  peak %.1f MB\n' "$old" "$(echo "$rows / $old" | bc -l)" "$(echo "$kb / 1024" | bc -l)"
-printf '  from its restored twin (engine): %6.1f s  %8.0f rows/s\n' "$new" "$(echo "$rows / $new" | bc -l)"
-printf '  ratio pages / engine: %.2f\n' "$(echo "$old / $new" | bc -l)"
+printf '  from its restored twin (12):  %6.1f s  %8.0f rows/s\n' "$new" "$(echo "$rows / $new" | bc -l)"
+printf '  ratio old / twin: %.2f\n' "$(echo "$old / $new" | bc -l)"
