@@ -162,8 +162,11 @@ TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
             EXPECT_EQ(g[0], w[0]) << "the origin's rows, readable or not: " << got[i];
             EXPECT_EQ(g[0], g[1] + g[2] + g[3]) << "origin = destination + refused + lost to damage: " << got[i];
             EXPECT_EQ(g[2], w[2]) << got[i];
-            if (got[i].rfind("RelFormProdNutr ", 0) == 0) lost = g[3];
-            else if (got[i].rfind("Total", 0) != 0) EXPECT_EQ(g[3], 0) << got[i];
+            if (got[i].rfind("RelFormProdNutr ", 0) == 0) {
+                lost = g[3];
+            } else if (got[i].rfind("Total", 0) != 0) {
+                EXPECT_EQ(g[3], 0) << got[i];
+            }
         }
         EXPECT_GT(lost, 0);
 

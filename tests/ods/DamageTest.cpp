@@ -138,7 +138,9 @@ TEST_P(OldFileDamage, GivesTheUndamagedRowsLessTheRecordsOnTheDamagedPagesAndCou
     loss.Possible = f.Original->RecordsReaching(relation, damaged);
     const TFileRead got = ReadDamaged(f, b.Bytes);
     ExpectSalvaged(clean, got.at(c.Table), loss);
-    if (c.Kind == TKind::ZeroedPointerPage) EXPECT_TRUE(HasKind(got.at(c.Table), ods::TDamageKind::PointerPage));
+    if (c.Kind == TKind::ZeroedPointerPage) {
+        EXPECT_TRUE(HasKind(got.at(c.Table), ods::TDamageKind::PointerPage));
+    }
     if (c.Kind == TKind::CutShort) {
         EXPECT_TRUE(HasKind(got.at(c.Table), ods::TDamageKind::CutShort));
         // Other tables may have lost pages to the cut too: what they give is still theirs.
@@ -148,7 +150,9 @@ TEST_P(OldFileDamage, GivesTheUndamagedRowsLessTheRecordsOnTheDamagedPagesAndCou
                 const std::vector<std::string>& before = f.Clean.at(name).Rows.at(number);
                 ASSERT_EQ(before.size(), row.size());
                 for (size_t i = 0; i < row.size(); ++i)
-                    if (row[i] != before[i]) EXPECT_EQ(row[i], "") << name << " record " << number;
+                    if (row[i] != before[i]) {
+                        EXPECT_EQ(row[i], "") << name << " record " << number;
+                    }
             }
     } else {
         ExpectOthersAsBefore(f, got, c.Table);
@@ -451,7 +455,9 @@ TEST_F(Damage, ARecordOfATransactionInLimboFailsItsTableNamingTheTransaction) {
     const std::string limbo = "ELimbo: Tabela MUITAS: o registro da transação " + std::to_string(tx) + " está em limbo";
     EXPECT_EQ(got.at("MUITAS").Failure.rfind(limbo, 0), 0u) << got.at("MUITAS").Failure;
     for (const auto& [name, read] : got)
-        if (read.Rows != F().Clean.at(name).Rows) EXPECT_EQ(read.Failure.rfind("ELimbo: Tabela " + name, 0), 0u) << read.Failure;
+        if (read.Rows != F().Clean.at(name).Rows) {
+            EXPECT_EQ(read.Failure.rfind("ELimbo: Tabela " + name, 0), 0u) << read.Failure;
+        }
 }
 
 }  // namespace

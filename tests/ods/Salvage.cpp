@@ -197,7 +197,9 @@ void ExpectSalvaged(const TTableRead& clean, const TTableRead& got, const TLoss&
     EXPECT_EQ(got.Damage.RowsLost(), counted);
     EXPECT_EQ(got.Damage.LossUnknown(), loss.Unknown);
     // A place no row needed (older versions of committed updates) may cost nothing, and go unseen.
-    if (!certain.empty() || loss.Unknown) EXPECT_FALSE(got.Damage.Empty());
+    if (!certain.empty() || loss.Unknown) {
+        EXPECT_FALSE(got.Damage.Empty());
+    }
     for (const ods::TDamage& d : got.Damage.Items)
         EXPECT_EQ(d.Text.rfind("página " + std::to_string(d.Page) + ": ", 0), 0u) << d.Text;
 }

@@ -32,8 +32,9 @@ TOutcome Read(const std::string& file, const std::string& variant) {
         r.Refused = true;
     }
     for (const auto& [name, t] : r.Tables)
-        if (t.Failure.rfind("EDamaged", 0) == 0)
+        if (t.Failure.rfind("EDamaged", 0) == 0) {
             EXPECT_EQ(t.Failure.rfind("EDamaged: Tabela " + name + ": ", 0), 0u) << variant << ": " << t.Failure;
+        }
     return r;
 }
 
