@@ -70,6 +70,9 @@ const ods::TTable& TPageOrigin::TableOf(const std::string& sql, size_t wrapped) 
 }
 
 int64_t TPageOrigin::RecordCount(const std::string& sql) {
+    // A count starts a table: the damage of the table before is not this one's,
+    // also when this one fails before it opens.
+    FRows.ForgetDamage();
     // The engine counts a query as "with qry as (QUERY) select count(*) qt from qry".
     const ods::TTable& t = TableOf(sql, std::string("with qry as (").size());
     const auto known = FCounts.find(t.Name);
@@ -81,6 +84,7 @@ int64_t TPageOrigin::RecordCount(const std::string& sql) {
 
 TDataSet& TPageOrigin::OpenQuery(const std::string& sql) {
     FRows.Close();
+    FRows.ForgetDamage();
     FRows.OpenTable(*FDb, TableOf(sql));
     return FRows;
 }

@@ -31,6 +31,10 @@ public:
     // The damage the table's reading met so far; kept after Close, until the
     // next table opens.
     const ods::TDamageReport& Damage() const { return FCursor ? FCursor->Damage() : FDamage; }
+    // Once the table is closed: its damage is told, and belongs to no later table.
+    void ForgetDamage() {
+        if (!FCursor) FDamage = ods::TDamageReport();
+    }
 
 private:
     // Copies the reader's current row into the buffer the fields read.

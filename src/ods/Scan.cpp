@@ -40,6 +40,7 @@ bool TScan::NextDataPage() {
         FDataPage = entry.Page;
         FSequence = entry.Sequence;
         FLine = 0;
+        MarkDoubts();
         return true;
     }
     return false;
@@ -62,9 +63,10 @@ std::string TScan::LineFault(uint32_t l, uint32_t count) const {
         std::snprintf(hex, sizeof hex, "%04X", flags);
         return "linha " + std::to_string(l) + " com cabeçalho impossível (marcas 0x" + hex + ")";
     }
-    // A version's transaction is checked again when it is read; pieces and
-    // older versions are checked here, where they are met.
-    if (flags & (rfChain | rfFragment)) {
+    // A version's transaction is checked again when it is read; here every
+    // line's is, so that a garbled header is known before its neighbours are
+    // read (a blob header holds no transaction).
+    if (!(flags & rfBlob)) {
         TRecordHeader h;
         size_t at = 0;
         if (!TStore::ParseHeader(rec, uint16_t(len), FStore.Ods12(), h, at))
@@ -76,6 +78,38 @@ std::string TScan::LineFault(uint32_t l, uint32_t count) const {
     return {};
 }
 
+void TScan::MarkDoubts() {
+    const uint8_t* p = FData.data();
+    const uint32_t count = U16(p + 22);
+    FDoubt.assign(count, kSound);
+    bool any = false;
+    for (uint32_t l = 0; l < count; ++l)
+        if (U16(p + 24 + 4 * l) != 0 && !LineFault(l, count).empty()) {
+            FDoubt[l] = kDamaged;
+            any = true;
+        }
+    if (!any) return;
+    // A disk damages whole sectors: a record that shares one with a damaged
+    // record may have lost bytes its own checks cannot see.
+    constexpr unsigned kSector = 512;
+    const auto placed = [&](uint32_t l, unsigned& first, unsigned& last) {
+        const unsigned off = U16(p + 24 + 4 * l), len = U16(p + 26 + 4 * l);
+        if (off == 0 || off < 24 + 4 * count || len == 0 || off + len > FData.size()) return false;
+        first = off / kSector;
+        last = (off + len - 1) / kSector;
+        return true;
+    };
+    std::vector<bool> hit(FData.size() / kSector + 1, false);
+    unsigned first = 0, last = 0;
+    for (uint32_t l = 0; l < count; ++l)
+        if (FDoubt[l] == kDamaged && placed(l, first, last))
+            for (unsigned s = first; s <= last; ++s) hit[s] = true;
+    for (uint32_t l = 0; l < count; ++l)
+        if (FDoubt[l] == kSound && placed(l, first, last))
+            for (unsigned s = first; s <= last && FDoubt[l] == kSound; ++s)
+                if (hit[s]) FDoubt[l] = kBeside;
+}
+
 bool TScan::Next(uint32_t& page, uint16_t& line, uint64_t& recordNumber) {
     for (;;) {
         if (FDataPage != 0) {
@@ -83,14 +117,22 @@ bool TScan::Next(uint32_t& page, uint16_t& line, uint64_t& recordNumber) {
             while (FLine < count) {
                 const uint32_t l = FLine++;
                 if (U16(FData.data() + 24 + 4 * l) == 0) continue;
-                const std::string fault = LineFault(l, count);
-                if (!fault.empty()) {
+                if (FDoubt[l] == kDamaged) {
+                    const std::string fault = LineFault(l, count);
                     if (!FLog) Damage(FDataPage, fault);
                     FLog->Record(FDataPage, uint16_t(l), EPageDamage(FDataPage, fault, int(l), TDamageScope::Record));
                     continue;
                 }
                 const uint16_t flags = U16(FData.data() + U16(FData.data() + 24 + 4 * l) + 10);
                 if (flags & (rfChain | rfFragment | rfBlob)) continue;
+                if (FDoubt[l] == kBeside) {
+                    // When in doubt, the row is left out and counted.
+                    const std::string why = "linha " + std::to_string(l) +
+                                            " no mesmo setor do disco que um registro danificado";
+                    if (!FLog) Damage(FDataPage, why);
+                    FLog->Record(FDataPage, uint16_t(l), EPageDamage(FDataPage, why, int(l), TDamageScope::Record));
+                    continue;
+                }
                 page = FDataPage;
                 line = uint16_t(l);
                 recordNumber = FSequence * FStore.MaxRecords() + l;

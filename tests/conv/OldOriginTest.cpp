@@ -112,7 +112,8 @@ std::vector<long long> Numbers(const std::string& line) {
     return n;
 }
 
-// A data page of one table with its second half overwritten: the conversion
+// A data page of one table (the one before a table the origin lacks) with its
+// second half overwritten: the conversion
 // copies every row still readable, no row twice and none that the undamaged
 // file lacks; the log names the page, the summary's columns add up, and the
 // run ends with errors. On an older engine's file and on one of this engine's
@@ -128,7 +129,7 @@ TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
         testdb::TempDir dir;
         const std::string origin = c.old ? Gunzip(dir, c.fixture) : dir.Copy(CONV_SAMPLE_FDB, "origem.fdb");
         const std::string clean = dir.Copy(origin, "limpa.fdb");
-        const long page = FirstDataPage(origin, "RELFORMPRODNUTR");
+        const long page = FirstDataPage(origin, "RELFORMPROD");
         ASSERT_GT(page, 0);
         {
             std::string bytes = testdb::ReadBytes(origin);
@@ -145,11 +146,17 @@ TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
         EXPECT_TRUE(testdb::ReadBytes(origin) == damaged) << "the origin is never written";
 
         // One line for the damaged page, under the table's task.
-        const std::string task = "5.1: Nutrientes do Alimento na Solução\n";
+        const std::string task = "5.2: Produtos na Solução\n";
         const size_t at = r.outcome.out.find(task);
         ASSERT_NE(at, std::string::npos) << r.outcome.out;
         const std::string line = "EOrigemDanificada: \"Origem danificada: página " + std::to_string(page) + ": ";
         EXPECT_EQ(r.outcome.out.compare(at + task.size(), line.size(), line), 0) << r.outcome.out.substr(at, 600);
+        // Told once: not again under the next task (a table the origin lacks).
+        size_t told = 0;
+        for (size_t p = r.outcome.out.find("EOrigemDanificada"); p != std::string::npos;
+             p = r.outcome.out.find("EOrigemDanificada", p + 1))
+            ++told;
+        EXPECT_EQ(told, 1u) << r.outcome.out;
 
         // The summary: the damaged table's rows lost to damage, and nothing else changed.
         const std::vector<std::string> got = SummaryLines(r.outcome.out), want = SummaryLines(a.outcome.out);
@@ -162,7 +169,7 @@ TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
             EXPECT_EQ(g[0], w[0]) << "the origin's rows, readable or not: " << got[i];
             EXPECT_EQ(g[0], g[1] + g[2] + g[3]) << "origin = destination + refused + lost to damage: " << got[i];
             EXPECT_EQ(g[2], w[2]) << got[i];
-            if (got[i].rfind("RelFormProdNutr ", 0) == 0) {
+            if (got[i].rfind("RelFormProd ", 0) == 0) {
                 lost = g[3];
             } else if (got[i].rfind("Total", 0) != 0) {
                 EXPECT_EQ(g[3], 0) << got[i];
@@ -173,11 +180,11 @@ TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
         // The rows: every table but the damaged one as from the clean file; the
         // damaged one a subset of it, short by exactly the rows counted lost.
         for (const char* t : kPlanTables) {
-            if (std::string(t) == "RelFormProdNutr") continue;
+            if (std::string(t) == "RelFormProd") continue;
             EXPECT_EQ(SortedRows(dir.File("de-danificada.fdb"), t), SortedRows(dir.File("de-limpa.fdb"), t)) << t;
         }
-        const std::vector<std::string> kept = SortedRows(dir.File("de-danificada.fdb"), "RelFormProdNutr");
-        const std::vector<std::string> all = SortedRows(dir.File("de-limpa.fdb"), "RelFormProdNutr");
+        const std::vector<std::string> kept = SortedRows(dir.File("de-danificada.fdb"), "RelFormProd");
+        const std::vector<std::string> all = SortedRows(dir.File("de-limpa.fdb"), "RelFormProd");
         EXPECT_EQ(static_cast<long long>(all.size() - kept.size()), lost);
         EXPECT_TRUE(std::includes(all.begin(), all.end(), kept.begin(), kept.end())) << "no row the undamaged file lacks";
         EXPECT_EQ(std::adjacent_find(kept.begin(), kept.end()), kept.end()) << "no row twice";

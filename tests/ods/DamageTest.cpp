@@ -262,13 +262,18 @@ TEST_F(Damage, ATransactionNumberPastTheHeadersNextCostsThatRecord) {
     const uint32_t page = b.DataPages(Relation("MUITAS"))[3];
     const TTableRead& clean = F().Clean.at("MUITAS");
     std::set<uint64_t> lost;
+    std::set<unsigned> lines;
     for (unsigned l = 0; l < b.U16(page, 22) && lost.size() < 4; ++l) {
         const unsigned off = b.Line(page, l).first;
         if (off == 0 || !clean.Rows.count(b.Record(page, l))) continue;
         odstest::Put32(b.Bytes, page * b.PageSize + off, b.U32(0, 36) + 1000);
         lost.insert(b.Record(page, l));
+        lines.insert(l);
     }
     ASSERT_EQ(lost.size(), 4u);
+    // Rows sharing a disk sector with a damaged record are left out and counted too.
+    for (uint64_t n : b.SharingSectors(page, lines))
+        if (clean.Rows.count(n)) lost.insert(n);
     const TFileRead got = ReadDamaged(F(), b.Bytes);
     ExpectSalvaged(clean, got.at("MUITAS"), {{}, lost, {}});
     ExpectOthersAsBefore(F(), got, "MUITAS");

@@ -82,6 +82,23 @@ std::pair<unsigned, unsigned> TPages::Line(uint32_t page, unsigned line) const {
     return {U16(page, 24 + 4 * line), U16(page, 26 + 4 * line)};
 }
 
+std::set<uint64_t> TPages::SharingSectors(uint32_t page, const std::set<unsigned>& lines) const {
+    constexpr unsigned kSector = 512;
+    std::set<unsigned> sectors;
+    for (unsigned l : lines) {
+        const auto [off, len] = Line(page, l);
+        for (unsigned s = off / kSector; s <= (off + len - 1) / kSector; ++s) sectors.insert(s);
+    }
+    std::set<uint64_t> r;
+    for (unsigned l = 0; l < U16(page, 22); ++l) {
+        const auto [off, len] = Line(page, l);
+        if (off == 0 || len == 0 || lines.count(l)) continue;
+        for (unsigned s = off / kSector; s <= (off + len - 1) / kSector; ++s)
+            if (sectors.count(s)) r.insert(Record(page, l));
+    }
+    return r;
+}
+
 std::set<uint32_t> TPages::ChainPages(uint32_t page, unsigned line, bool olderVersions) const {
     std::set<uint32_t> pages;
     std::set<std::pair<uint32_t, unsigned>> seen;

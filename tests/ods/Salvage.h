@@ -56,6 +56,9 @@ public:
     std::set<uint64_t> RecordsReaching(uint16_t relation, const std::set<uint32_t>& pages, bool olderVersions = true) const;
     // The record number a line of a data page holds.
     uint64_t Record(uint32_t page, unsigned line) const { return Sequence(page) * MaxRecords + line; }
+    // The records of the page's other lines that share a 512-byte disk sector
+    // with these lines' bytes: a reader cannot trust them once these are damaged.
+    std::set<uint64_t> SharingSectors(uint32_t page, const std::set<unsigned>& lines) const;
 
     // A data page of the relation whose lines with a byte in the second half
     // hold records `clean` gives as rows (no older versions, pieces or deleted
