@@ -60,7 +60,7 @@ QString CheckDatabaseFile(const QString& role, const QString& file, bool headerO
     if (file.trimmed().isEmpty()) return QString::fromUtf8("Indique o banco de dados %1.").arg(role);
     const std::string name = QFile::encodeName(file).toStdString();
     if (headerOnly && dbx::IsRemoteDatabase(name)) return RemoteStructureWarning(file);
-    // A file an older engine wrote is read from its pages, by the reader alone.
+    // A file on this computer is read from its pages, by the reader alone.
     const dbx::TOpenCheck check = headerOnly                   ? dbx::CheckDatabaseHeader(name)
                                   : dbx::ReadFromPages(name) ? dbx::CheckPagesOpen(name)
                                                              : dbx::CheckDatabaseOpens(name, dbx::LoginUser(), dbx::LoginPassword());

@@ -23,8 +23,9 @@ public:
     dbx::TSQLQuery qryOrigem;
     dbx::TSQLQuery qryOrigem_Misc;
 
-    // Where the rows come from: the engine through sqlConnOrigem, or the pages
-    // of a file an older engine wrote. Chosen by the origin file named now.
+    // Where the rows come from: the pages of a file on this computer, or the
+    // engine through sqlConnOrigem for a database on a server. Chosen by the
+    // origin file named now.
     dbx::TOrigin& Origem();
 
     void sqlConnOrigemBeforeConnect(dbx::TSQLConnection* Sender);

@@ -1,7 +1,7 @@
 #pragma once
-// Where the conversion reads its rows: a database the engine opens, or the
-// pages of a file an older engine wrote, read directly. The copier and the
-// accounting see only this.
+// Where the conversion reads its rows: the pages of a file on this computer,
+// read directly, or a database on a server that its engine reads. The copier
+// and the accounting see only this.
 #include <cstdint>
 #include <string>
 #include <vector>

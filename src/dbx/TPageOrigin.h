@@ -1,6 +1,6 @@
 #pragma once
-// The origin as a file an older engine wrote, read from its pages without
-// the engine (see ods/Database.h). It answers the queries the copier makes of
+// The origin as a file on this computer, read from its pages without the
+// engine (see ods/Database.h), whichever engine wrote it. It answers the queries the copier makes of
 // a table, `select * from T`, and refuses any other.
 #include <map>
 #include <memory>
