@@ -11,6 +11,7 @@
 
 #include "EngineRows.h"
 #include "Isql.h"
+#include "KeptVersions.h"
 #include "Salvage.h"
 #include "Shell.h"
 #include "TempDir.h"
@@ -26,7 +27,7 @@ using odstest::TTableRead;
 // The values are made from the row's number alone: the same pages each time.
 // ITENS: short rows, a note blob (a long one every 50 rows, on blob pages);
 // LONGOS: rows longer than a page, in pieces; MUDADOS: every third row
-// updated and committed, its older version left on the pages.
+// updated and committed afterwards (kUpdate), its older version left on the pages.
 const char kSchema[] = R"(
 CREATE TABLE ITENS (ID INTEGER NOT NULL, NOME VARCHAR(60), NOTA BLOB SUB_TYPE TEXT);
 CREATE TABLE LONGOS (ID INTEGER NOT NULL, TEXTO VARCHAR(20000));
@@ -54,18 +55,10 @@ BEGIN
 END^
 SET TERM ;^
 COMMIT;
--- The update commits on its own while the script's transaction, older, stays
--- open: its older versions cannot be collected before the file is closed.
-SET TERM ^;
-EXECUTE BLOCK AS
-BEGIN
-  IN AUTONOMOUS TRANSACTION DO
-    UPDATE MUDADOS SET NOME = 'depois ' || ID || ' ' || (ID * 1299709) || ' ' || (ID * 32452843) || ' ' || (ID * 49979687)
-      WHERE MOD(ID, 3) = 0;
-END^
-SET TERM ;^
-COMMIT;
 )";
+const char kUpdate[] =
+    "UPDATE MUDADOS SET NOME = 'depois ' || ID || ' ' || (ID * 1299709) || ' ' || (ID * 32452843) || ' ' || "
+    "(ID * 49979687) WHERE MOD(ID, 3) = 0";
 
 struct TFixture {
     std::unique_ptr<testdb::TempDir> Dir;
@@ -80,6 +73,7 @@ const TFixture& Fixture() {
         f.Dir = std::make_unique<testdb::TempDir>();
         const std::string file = f.Dir->File("origem.fdb");
         testdb::CreateDatabase(file, kSchema);
+        odstest::ExecuteKeepingOlderVersions(file, kUpdate);
         f.Original = std::make_unique<TPages>(testdb::ReadBytes(file));
         f.Clean = odstest::ReadFile(file);
         auto db = ods::TDatabase::Open(file);
@@ -189,9 +183,7 @@ TEST_P(Structure12Damage, TheReaderKeepsTheUndamagedRowsLessTheDamagedRecordsAnd
             for (uint32_t p : b.AllDataPages(relation))
                 for (unsigned l = 0; l < b.U16(p, 22) && !page; ++l)
                     if (b.Line(p, l).first && (b.Flags(p, l) & 2)) page = p;
-            // The engine's garbage collection, in a thread of its own, sometimes removes them
-            // before the file is closed, even with an older transaction open.
-            if (page == 0) GTEST_SKIP() << "the engine collected every older version of MUDADOS";
+            ASSERT_NE(page, 0u) << "no older version of MUDADOS on the pages";
             if (std::find(data.begin(), data.end(), page) != data.end()) zeroData(page);
             else b.Zero(page);
             damaged.insert(page);
