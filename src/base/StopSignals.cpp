@@ -27,14 +27,7 @@ void OnStopSignal(int signal) {
     int expected = 0;
     if (!gFirst.compare_exchange_strong(expected, signal)) {
         // A stop is already under way: the second request is not to wait for it.
-        // The signal is blocked while its handler runs: unblocked, it ends the process.
-        ::signal(signal, SIG_DFL);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, signal);
-        ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        ::raise(signal);
-        ::_exit(128 + signal);
+        EndBySignal(signal);
     }
     const unsigned char byte = static_cast<unsigned char>(signal);
     ssize_t w;
@@ -92,6 +85,8 @@ int TakeStopSignal() {
 
 int ReceivedStopSignal() { return gFirst.load(); }
 
+// Only async-signal-safe calls: the handler ends the process with it too, while
+// the signal is blocked for that handler (hence the unblock).
 void EndBySignal(int signal) {
     struct sigaction act {};
     act.sa_handler = SIG_DFL;
