@@ -131,6 +131,10 @@ void TPageTable::Next() {
 
 void TPageTable::LoadRow() {
     const std::vector<ods::TValue>& row = FCursor->Row();
+    // One value per column, or the row is not this table's: never read past it.
+    if (row.size() != FColumns.size())
+        throw EDatabaseError("Tabela " + FTable->Name + ": linha com " + std::to_string(row.size()) + " valores para " +
+                             std::to_string(FColumns.size()) + " colunas");
     thread_local std::string text;
     for (size_t i = 0; i < FColumns.size(); ++i) {
         const TColumnInfo& c = FColumns[i];

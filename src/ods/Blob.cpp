@@ -79,8 +79,10 @@ private:
 };
 
 // Feeds one blob page's used bytes.
-void FeedPage(TPageFile& file, uint32_t page, uint32_t lead, uint32_t sequence, TBlobSink& sink, uint32_t headerPage) {
+void FeedPage(TPageFile& file, uint32_t page, uint32_t lead, uint32_t sequence, TBlobSink& sink, uint32_t headerPage,
+              TBlobsRead& read) {
     const uint8_t* p = file.Page(page, ptBlob);
+    if (!read.TakePage(page)) Damage(page, "página de blob já lida para outro valor ou outra posição do blob");
     if ((page != lead && U32(p + 16) != lead) || U32(p + 20) != sequence)
         Damage(page, "página de blob fora da sequência (esperava " + std::to_string(sequence) + " do blob da página " +
                          std::to_string(headerPage) + ")");
@@ -90,7 +92,7 @@ void FeedPage(TPageFile& file, uint32_t page, uint32_t lead, uint32_t sequence, 
 }
 }  // namespace
 
-void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::string& out) {
+void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::string& out, TBlobsRead& read) {
     out.clear();
     if (IsEmptyBlobId(id)) return;
     TPageFile& file = store.File();
@@ -107,6 +109,7 @@ void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::st
     uint16_t length = 0;
     const uint8_t* rec = store.Line(relation, page, line, length);
     if (length < 28 || !(U16(rec + 10) & 16)) Damage(page, "esperava um blob na linha " + std::to_string(line));
+    if (!read.TakeHeader(page, line)) Damage(page, "o blob da linha " + std::to_string(line) + " já foi lido para outro valor");
     const TBlobHeader h{U32(rec), U32(rec + 4), U32(rec + 16), U32(rec + 20), U16(rec + 8), U16(rec + 10), rec[12]};
     if (h.Flags & 128) Damage(page, "blob marcado como danificado na linha " + std::to_string(line));
     if (h.Level > 2) Damage(page, "blob de nível " + std::to_string(h.Level) + " na linha " + std::to_string(line));
@@ -123,7 +126,7 @@ void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::st
         out.reserve(std::min<size_t>(h.Total, size_t(h.MaxSequence + 1) * (ps - 28)));
         if (h.Level == 1) {
             if (refs.size() < size_t(h.MaxSequence) + 1) Damage(page, "blob com páginas em falta na linha " + std::to_string(line));
-            for (uint32_t s = 0; s <= h.MaxSequence; ++s) FeedPage(file, refs[s], h.LeadPage, s, sink, page);
+            for (uint32_t s = 0; s <= h.MaxSequence; ++s) FeedPage(file, refs[s], h.LeadPage, s, sink, page, read);
         } else {
             const uint32_t perPointer = (ps - 28) / 4;
             std::vector<uint32_t> entries;
@@ -132,6 +135,7 @@ void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::st
                     const uint32_t index = s / perPointer;
                     if (index >= refs.size()) Damage(page, "blob com páginas em falta na linha " + std::to_string(line));
                     const uint8_t* bp = file.Page(refs[index], ptBlob);
+                    if (!read.TakePage(refs[index])) Damage(refs[index], "página de ponteiros de blob já lida");
                     if (!(bp[1] & 0x01)) Damage(refs[index], "esperava uma página de ponteiros de blob");
                     const unsigned used = U16(bp + 24);
                     if (28u + used > ps) Damage(refs[index], "página de blob com tamanho inválido");
@@ -140,7 +144,7 @@ void ReadBlob(TStore& store, const TDataPages& pages, const uint8_t* id, std::st
                 }
                 const uint32_t at = s % perPointer;
                 if (at >= entries.size()) Damage(refs[s / perPointer], "blob com páginas em falta");
-                FeedPage(file, entries[at], h.LeadPage, s, sink, page);
+                FeedPage(file, entries[at], h.LeadPage, s, sink, page, read);
             }
         }
     }

@@ -18,6 +18,7 @@ std::vector<uint32_t> ReadPages(TStore& store) {
     TScan scan(store, pages);
     std::map<uint32_t, uint32_t> tips;
     std::vector<uint8_t> image;
+    TUsedLines used;
     uint32_t page;
     uint16_t line;
     uint64_t number;
@@ -28,7 +29,7 @@ std::vector<uint32_t> ReadPages(TStore& store) {
         if (h.Flags & rfDeleted) continue;
         if (h.Format != 0) Damage(page, "registro de RDB$PAGES em formato desconhecido");
         image.clear();
-        store.ReadData(relPages, h, image, format.Length);
+        store.ReadData(relPages, h, image, format.Length, used);
         if (image.size() != format.Length) Damage(page, "registro de RDB$PAGES de tamanho inválido");
         const uint32_t pageNumber = U32(image.data() + format.Fields[sys::pgPageNumber].Offset);
         const uint16_t relation = U16(image.data() + format.Fields[sys::pgRelationId].Offset);
@@ -89,6 +90,7 @@ struct TSystemTable {
     TFormats Formats{};
     std::unique_ptr<TDataPages> Pages;
     TDamageLog Log;
+    TBlobsRead Blobs;
     bool Damaged() const { return !Log.Empty(); }
 };
 
@@ -178,7 +180,7 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
     ForEachRow(store, versions, formats, [&](const TSysRow& r) {
         const int relation = r.Int(sys::fmtRelationId, -1), number = r.Int(sys::fmtFormat, -1);
         if (relation < 0 || number < 0 || number > 255) return;
-        ReadBlob(store, *formats.Pages, r.BlobId(sys::fmtDescriptor), blob);
+        ReadBlob(store, *formats.Pages, r.BlobId(sys::fmtDescriptor), blob, formats.Blobs);
         TFormat f;
         if (!ParseFormat(blob, ods12, f))
             Damage(0, "descritor de formato inválido (tabela " + std::to_string(relation) + ", formato " +
@@ -211,16 +213,16 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         TFieldRow f{r.Int(sys::fldType), r.Int(sys::fldLength), r.Int(sys::fldScale), r.Int(sys::fldSubType),
                     r.Int(sys::fldCharSet), r.Int(sys::fldDimensions), !r.Null(sys::fldComputedBlr),
                     r.Int(sys::fldNullFlag) == 1, ""};
-        if (!r.Null(sys::fldDefaultValue)) ReadBlob(store, *fields.Pages, r.BlobId(sys::fldDefaultValue), f.DefaultBlr);
+        if (!r.Null(sys::fldDefaultValue)) ReadBlob(store, *fields.Pages, r.BlobId(sys::fldDefaultValue), f.DefaultBlr, fields.Blobs);
         fieldRows[r.Text(sys::fldName)] = std::move(f);
     });
 
     auto tables = std::vector<std::unique_ptr<TTableMeta>>();
     std::map<std::string, TTableMeta*> byName;
-    std::set<int> described;  // every relation RDB$RELATIONS names
+    std::map<int, std::vector<std::string>> described;  // every relation RDB$RELATIONS names, with its names
     ForEachRow(store, versions, relations, [&](const TSysRow& r) {
         const int id = r.Int(sys::relRelationId, -1);
-        described.insert(id);
+        described[id].push_back(r.Text(sys::relName));
         if (id < 128 || r.Int(sys::relSystemFlag) != 0) return;
         if (!r.Null(sys::relViewBlr) || !r.Text(sys::relExternalFile).empty()) return;
         if (r.Has(sys::relRelationType) && r.Int(sys::relRelationType) != 0) return;
@@ -229,14 +231,31 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         t->Table.RelationId = uint16_t(id);
         t->Owner = r.Text(sys::relOwnerName);
         t->CurrentFormat = uint16_t(r.Int(sys::relFormat));
-        for (auto& [key, f] : allFormats)
-            if (key.first == id) {
-                t->FormatStore[key.second] = f;
-                t->Formats[key.second] = &t->FormatStore[key.second];
-            }
+        // Only this table's formats: a file may hold thousands of tables.
+        for (auto it = allFormats.lower_bound({uint16_t(id), 0}); it != allFormats.end() && it->first.first == id; ++it) {
+            t->FormatStore[it->first.second] = it->second;
+            t->Formats[it->first.second] = &t->FormatStore[it->first.second];
+        }
         byName[t->Table.Name] = t.get();
         tables.push_back(std::move(t));
     });
+
+    // Two rows of one number: the pages of that number belong to one of them at
+    // most, and which one is unknown. Neither is read, rather than one given
+    // the other's rows.
+    for (auto& t : tables) {
+        const std::vector<std::string>& names = described[t->Table.RelationId];
+        if (names.size() < 2) continue;
+        // A few names say it; a damaged file may repeat one number thousands of times.
+        constexpr size_t kNamed = 3;
+        std::string all;
+        for (size_t i = 0; i < names.size() && i < kNamed; ++i)
+            all += (i == 0 ? "" : i + 1 == names.size() ? " e " : ", ") + names[i];
+        if (names.size() > kNamed) all += " e mais " + std::to_string(names.size() - kNamed);
+        t->Unknown = "RDB$RELATIONS dá o número " + std::to_string(t->Table.RelationId) + " a " +
+                     std::to_string(names.size()) + " tabelas (" + all +
+                     "): não se sabe de qual são as páginas desse número";
+    }
 
     // A table whose row went with the damage would vanish unseen: refuse the file instead.
     if (relations.Damaged())
@@ -281,7 +300,7 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         c.Column.Nullable = !(f.NotNull || r.Int(sys::rfNullFlag) == 1);
         if (!ods12 && !c.Column.Nullable) {
             std::string blr;
-            if (!r.Null(sys::rfDefaultValue)) ReadBlob(store, *relationFields.Pages, r.BlobId(sys::rfDefaultValue), blr);
+            if (!r.Null(sys::rfDefaultValue)) ReadBlob(store, *relationFields.Pages, r.BlobId(sys::rfDefaultValue), blr, relationFields.Blobs);
             if (blr.empty()) blr = f.DefaultBlr;
             c.Meta.HasDefault = !blr.empty();
             c.Meta.DefaultBlr = std::move(blr);

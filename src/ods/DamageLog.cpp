@@ -82,13 +82,14 @@ void TDamageLog::Record(uint32_t page, uint16_t line, const EPageDamage& e) {
     Retell(page);
 }
 
-void TDamageLog::Value(uint32_t page, uint16_t line, uint32_t damagedPage, const std::string& why) {
-    Entry(page, TDamageKind::Blob, line);
+void TDamageLog::Value(uint32_t page, uint16_t line, TDamageKind kind, uint32_t damagedPage, const std::string& why) {
+    Entry(page, kind, line);
     TRecords& r = FRecords[page];
     if (r.Lines.empty() || r.Lines.back() != line) r.Lines.push_back(line);
     ++r.Values;
     if (r.First.empty())
-        r.First = "blob ilegível no registro da linha " + std::to_string(line) +
+        r.First = std::string(kind == TDamageKind::Blob ? "blob ilegível" : "valor ilegível") + " no registro da linha " +
+                  std::to_string(line) +
                   (damagedPage != 0 && damagedPage != page ? " (página " + std::to_string(damagedPage) + ": " : " (") + why +
                   "), valor deixado nulo";
     Retell(page);

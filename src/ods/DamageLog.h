@@ -17,8 +17,10 @@ public:
     // The record that starts at (page, line) is left out because of `e`
     // (which may name another page: a piece or an older version of it).
     void Record(uint32_t page, uint16_t line, const EPageDamage& e);
-    // A value of the record at (page, line) is set to null: its blob cannot be read.
-    void Value(uint32_t page, uint16_t line, uint32_t damagedPage, const std::string& why);
+    // A value of the record at (page, line) is set to null: its blob cannot be
+    // read (kind Blob, on `damagedPage`), or its bytes cannot be converted to
+    // the column's type (kind Value).
+    void Value(uint32_t page, uint16_t line, TDamageKind kind, uint32_t damagedPage, const std::string& why);
     // A whole page left out, or one whose loss is none (a pointer page whose
     // data pages were found otherwise). `rowsLost` -1 when unknown.
     void Page(uint32_t page, TDamageKind kind, const std::string& text, int64_t rowsLost);

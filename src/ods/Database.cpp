@@ -3,6 +3,7 @@
 // when the table cannot be read at all.
 #include "ods/Database.h"
 
+#include <functional>
 #include <memory>
 
 #include "ods/Blob.h"
@@ -33,6 +34,15 @@ std::string Detail(const EPageDamage& e, uint32_t fallbackPage) {
     return "página " + std::to_string(page) + " danificada (" + e.Message() + ")";
 }
 
+// A text value is given out only if its column's set holds its bytes: every
+// reader of the row (the CSV, the conversion) turns it to UTF-8 and must not
+// fail there, mid-table. NONE, OCTETS and WIN1252 hold any byte.
+void CheckText(const TColumn& c, const TValue& v) {
+    const bool text = c.Type == TType::Char || c.Type == TType::VarChar || (c.Type == TType::Blob && c.SubType == 1);
+    if (v.Null || !text || c.CharSet == 0 || c.CharSet == 1 || c.CharSet == 53) return;
+    (void)TextToUtf8(v.Bytes, c.CharSet);
+}
+
 class TCursor : public TTableCursor {
 public:
     // Without `values`, rows are found and their versions chosen, but no column is decoded.
@@ -42,7 +52,7 @@ public:
         FScratch.resize(table.Columns.size());
         FBlobs = [this](const uint8_t* id, std::string& out) {
             try {
-                ReadBlob(FStore, *FPages, id, out);
+                ReadBlob(FStore, *FPages, id, out, FBlobsRead);
             } catch (const EPageDamage& e) {
                 // The value is lost, not the row: the caller sets it null once the row is whole.
                 out.clear();
@@ -93,24 +103,38 @@ private:
     // version, or when its structure is damaged (then it is logged).
     bool Read(uint32_t page, uint16_t line) {
         uint8_t format;
-        std::vector<std::pair<uint32_t, std::string>> lostValues;
+        struct TLost {
+            TDamageKind Kind;
+            uint32_t Page;
+            std::string Why;
+        };
+        std::vector<TLost> lostValues;
         try {
             if (!FVersions.Visible(FTable.Table.RelationId, FTable.Formats, page, line, format, FImage)) return false;
             if (FValues)
                 for (size_t i = 0; i < FScratch.size(); ++i) {
                     FBlobFault.first = 0;
                     FBlobFault.second.clear();
-                    ColumnValue(FTable, i, format, FImage, FBlobs, FScratch[i]);
-                    if (!FBlobFault.second.empty()) {
+                    try {
+                        ColumnValue(FTable, i, format, FImage, FBlobs, FScratch[i]);
+                        CheckText(FTable.Table.Columns[i], FScratch[i]);
+                        if (!FBlobFault.second.empty()) {
+                            FScratch[i] = TValue{};
+                            lostValues.push_back({TDamageKind::Blob, FBlobFault.first, FBlobFault.second});
+                        }
+                    } catch (const EConvertError& e) {
+                        // Bytes the column's set cannot hold, or a default the
+                        // engine could not have evaluated: the system tables
+                        // that describe the value are damaged, not the row.
                         FScratch[i] = TValue{};
-                        lostValues.push_back(FBlobFault);
+                        lostValues.push_back({TDamageKind::Value, 0, e.Message()});
                     }
                 }
         } catch (const EPageDamage& e) {
             FLog.Record(page, line, e);
             return false;
         }
-        for (const auto& [damaged, why] : lostValues) FLog.Value(page, line, damaged, why);
+        for (const TLost& v : lostValues) FLog.Value(page, line, v.Kind, v.Page, v.Why);
         FRow.swap(FScratch);
         return true;
     }
@@ -124,6 +148,7 @@ private:
     std::vector<uint8_t> FImage;
     std::vector<TValue> FRow, FScratch;
     TBlobReader FBlobs;
+    TBlobsRead FBlobsRead;
     std::pair<uint32_t, std::string> FBlobFault;  // the blob the last value could not read: page and why
     uint64_t FNumber = 0;
     bool FValues;
@@ -179,21 +204,26 @@ const TTable* TDatabase::FindTable(const std::string& name) const {
 }
 
 namespace {
-const TTableMeta& MetaOf(const std::vector<std::unique_ptr<TTableMeta>>& meta, const TTable& table) {
-    for (const auto& m : meta)
-        if (m->Table.RelationId == table.RelationId) return *m;
+// The table itself, not merely one of its number: a damaged catalog may give
+// two tables one number, and one must never be read as the other.
+const TTableMeta& MetaOf(const TDatabase::Impl& db, const TTable& table) {
+    const std::vector<TTable>& tables = db.Tables;
+    const std::less<const TTable*> before;
+    if (!tables.empty() && !before(&table, &tables.front()) && !before(&tables.back(), &table)) return *db.Meta[size_t(&table - &tables.front())];
+    for (const auto& m : db.Meta)
+        if (m->Table.RelationId == table.RelationId && m->Table.Name == table.Name) return *m;
     throw EDatabaseError("Tabela " + table.Name + " não existe no arquivo");
 }
 }  // namespace
 
 std::unique_ptr<TTableCursor> TDatabase::OpenTable(const TTable& table) const {
-    return std::make_unique<TCursor>(*FImpl, MetaOf(FImpl->Meta, table));
+    return std::make_unique<TCursor>(*FImpl, MetaOf(*FImpl, table));
 }
 
 uint64_t TDatabase::CountRows(const TTable& table) const { return CountTable(table).Rows; }
 
 TTableCount TDatabase::CountTable(const TTable& table) const {
-    TCursor cursor(*FImpl, MetaOf(FImpl->Meta, table), false);
+    TCursor cursor(*FImpl, MetaOf(*FImpl, table), false);
     TTableCount count;
     while (cursor.Next()) ++count.Rows;
     count.Damage = cursor.Damage();

@@ -52,6 +52,7 @@ enum class TDamageKind {
     Page,         // a data page that cannot be read at all
     PointerPage,  // a pointer page that cannot be read: its data pages were found by a scan of the file
     Blob,         // a blob that cannot be read: the row is kept with that value null
+    Value,        // a value the damaged system tables leave unreadable (its character set, its default): null too
     CutShort,     // pages past the end of a file cut short
     Conflict,     // two data pages claim one place in the table: neither is used
 };
@@ -63,7 +64,7 @@ struct TDamage {
     TDamageKind Kind = TDamageKind::Page;
     std::string Text;          // Portuguese, names no table: "página 1148: ..."
     int64_t RowsLost = 0;      // records left out; -1 when the page's header is gone and the loss unknown
-    uint64_t ValuesLost = 0;   // blob values set to null
+    uint64_t ValuesLost = 0;   // values set to null (blobs that cannot be read, values that cannot be converted)
 };
 
 // Every damaged page of one table, one entry per page, in the order met.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ods/Bytes.h"
+#include "ods/Doubt.h"
 #include "ods/Sqz.h"
 
 namespace ods {
@@ -47,8 +48,21 @@ const uint8_t* TStore::Line(uint16_t relation, uint32_t page, uint16_t line, uin
     if (off < 24 + 4 * count || off + len > FHeader.PageSize || len < 13)
         Damage(page, line, TDamageScope::Record, "linha " + std::to_string(line) + " fora dos limites da página (posição " + std::to_string(off) +
                          ", tamanho " + std::to_string(len) + ")");
+    if (const std::vector<uint8_t>* doubts = Doubts(page, p); doubts && (*doubts)[line] != kSound)
+        Damage(page, line, TDamageScope::Record, DoubtText(p, FHeader.PageSize, line, (*doubts)[line], Ods12(), FHeader.Next));
     length = uint16_t(len);
     return p + off;
+}
+
+const std::vector<uint8_t>* TStore::Doubts(uint32_t page, const uint8_t* bytes) {
+    if (FJudged.size() != FFile.PageCount()) FJudged.assign(FFile.PageCount(), 0);
+    if (page >= FJudged.size()) return nullptr;
+    if (FJudged[page] == 0) {
+        std::vector<uint8_t> doubt;
+        FJudged[page] = MarkDoubts(bytes, FHeader.PageSize, Ods12(), FHeader.Next, doubt) ? 2 : 1;
+        if (FJudged[page] == 2) FDoubts[page] = std::move(doubt);
+    }
+    return FJudged[page] == 2 ? &FDoubts[page] : nullptr;
 }
 
 bool TStore::ParseHeader(const uint8_t* rec, uint16_t length, bool ods12, TRecordHeader& h, size_t& dataAt) {
@@ -87,7 +101,8 @@ TRecordHeader TStore::ReadHeader(uint16_t relation, uint32_t page, uint16_t line
     return h;
 }
 
-void TStore::ReadData(uint16_t relation, const TRecordHeader& h, std::vector<uint8_t>& out, size_t limit) {
+void TStore::ReadData(uint16_t relation, const TRecordHeader& h, std::vector<uint8_t>& out, size_t limit,
+                      TUsedLines& used) {
     uint16_t length = 0;
     const uint8_t* rec = Line(relation, h.Page, h.Line, length);
     TRecordHeader piece;
@@ -99,12 +114,12 @@ void TStore::ReadData(uint16_t relation, const TRecordHeader& h, std::vector<uin
     uint32_t page = piece.FragPage;
     uint16_t line = piece.FragLine;
     bool more = (piece.Flags & rfIncomplete) != 0;
-    // A record holds at most 64 KB: far fewer pieces than this, unless the chain loops.
-    constexpr size_t kMaxPieces = 65536;
     std::set<std::pair<uint32_t, uint16_t>> seen{{h.Page, h.Line}};
     while (more) {
-        if (!seen.insert({page, line}).second || seen.size() > kMaxPieces)
+        if (!seen.insert({page, line}).second)
             Damage(page, line, TDamageScope::Chain, "a cadeia de fragmentos volta à linha " + std::to_string(line));
+        if (!used.Take(page, line))
+            Damage(page, line, TDamageScope::Chain, "o fragmento da linha " + std::to_string(line) + " já foi lido como parte de outro registro");
         rec = Line(relation, page, line, length);
         const uint16_t flags = U16(rec + 10);
         if (!(flags & rfFragment))

@@ -19,14 +19,6 @@ public:
 
 private:
     bool NextDataPage();
-    // Why the line cannot be a record version of this page; empty when it can.
-    std::string LineFault(uint32_t line, uint32_t count) const;
-    // Marks, before any record of the page is given out, its damaged lines and
-    // the lines that share a disk sector with one: damage that garbled a
-    // record's header may have run on into the record beside it, whose own
-    // checks still pass.
-    void MarkDoubts();
-
     TStore& FStore;
     const TDataPages& FPages;
     TDamageLog* FLog;
@@ -35,8 +27,7 @@ private:
     uint32_t FDataPage = 0;  // the data page held, 0 = none
     uint64_t FSequence = 0;  // its sequence in the relation
     uint32_t FLine = 0;
-    enum : uint8_t { kSound = 0, kDamaged = 1, kBeside = 2 };
-    std::vector<uint8_t> FDoubt;  // per line of the page held
+    std::vector<uint8_t> FDoubt;  // per line of the page held (Doubt.h)
 };
 
 }  // namespace ods

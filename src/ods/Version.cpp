@@ -8,6 +8,12 @@
 
 namespace ods {
 
+namespace {
+// The longest record the engine stores: a bound for data that has no format yet
+// (the differences an older version is rebuilt from).
+constexpr size_t kMaxRecord = 65535;
+}  // namespace
+
 TTransactions::TTransactions(TStore& store, const std::vector<uint32_t>& tipPages)
     : FOit(store.Header().Oit), FNext(store.Header().Next), FReadOnly(store.Header().ReadOnly),
       FPerPage((store.Header().PageSize - 20) * 4) {
@@ -44,12 +50,12 @@ void TVersionReader::Build(uint16_t relation, const TFormats& formats, const TRe
                "registro da linha " + std::to_string(h.Line) + " no formato " + std::to_string(h.Format) + ", que não existe");
     if (fromPrior) {
         FData.clear();
-        FStore.ReadData(relation, h, FData, 65535);
+        FStore.ReadData(relation, h, FData, kMaxRecord, FUsed);
         if (!ApplyDifferences(FData, FPrior, out, f->Length) || out.size() != f->Length)
             Damage(h.Page, h.Line, TDamageScope::Chain, "diferenças inválidas na versão anterior da linha " + std::to_string(h.Line));
     } else {
         out.clear();
-        FStore.ReadData(relation, h, out, f->Length);
+        FStore.ReadData(relation, h, out, f->Length, FUsed);
         if (out.size() != f->Length)
             Damage(h.Page, h.Line, TDamageScope::Record,
                    "registro da linha " + std::to_string(h.Line) + " com " + std::to_string(out.size()) +
@@ -66,6 +72,10 @@ bool TVersionReader::Visible(uint16_t relation, const TFormats& formats, uint32_
         const TRecordHeader h = FStore.ReadHeader(relation, page, line);
         if (!primary && (!(h.Flags & rfChain) || (h.Flags & (rfFragment | rfBlob))))
             Damage(page, line, TDamageScope::Chain, "esperava uma versão anterior na linha " + std::to_string(line));
+        if (!primary && !FUsed.Take(page, line))
+            Damage(page, line, TDamageScope::Chain,
+                   "a versão anterior da linha " + std::to_string(line) +
+                       " já foi lida (a cadeia de versões volta a ela, ou ela é de outro registro)");
         if (h.Flags & rfDamaged) return false;
         // A number never given: the header is garbage, whatever the inventory says of it.
         if (h.Tx > FTx.Next())

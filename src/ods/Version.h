@@ -57,6 +57,7 @@ private:
 
     TStore& FStore;
     const TTransactions& FTx;
+    TUsedLines FUsed;  // pieces and older versions taken so far
     std::vector<uint8_t> FPrior, FData, FNext;
 };
 
