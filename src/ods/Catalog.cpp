@@ -57,6 +57,9 @@ public:
     int Int(unsigned id, int otherwise = 0) const {
         if (Null(id)) return otherwise;
         const TDesc& d = F.Fields[id];
+        // A system record of another format than 0 is laid out by its own
+        // descriptors, which damage may have given another type.
+        if (d.Dtype != dtLong && d.Dtype != dtShort) return otherwise;
         const uint8_t* p = I.data() + d.Offset;
         return d.Dtype == dtLong ? S32(p) : S16(p);
     }

@@ -30,18 +30,25 @@ bool TPageInventory::Free(uint32_t page) const {
 }
 
 std::map<uint64_t, std::vector<uint32_t>> FindDataPages(TStore& store, uint16_t relation, uint64_t from) {
-    std::map<uint64_t, std::vector<uint32_t>> found;
-    const TPageInventory inventory(store);
-    TPageFile& file = store.File();
-    for (uint32_t n = 1; n < file.PageCount(); ++n) {
-        if (inventory.Free(n)) continue;
-        const uint8_t* p = file.RawPage(n);
-        if (p[0] != ptData || (p[1] & 0x01) || U16(p + 20) != relation) continue;
-        // ODS 12 pages carry their own number: a copy of another page is not this one.
-        if (store.Ods12() && U32(p + 12) != n) continue;
-        const uint64_t seq = U32(p + 16);
-        if (seq >= from) found[seq].push_back(n);
+    TPageSearch& search = store.Search();
+    const std::lock_guard<std::mutex> hold(search.Lock);
+    if (!search.Done) {
+        const TPageInventory inventory(store);
+        TPageFile& file = store.File();
+        for (uint32_t n = 1; n < file.PageCount(); ++n) {
+            if (inventory.Free(n)) continue;
+            const uint8_t* p = file.RawPage(n);
+            if (p[0] != ptData || (p[1] & 0x01)) continue;
+            // ODS 12 pages carry their own number: a copy of another page is not this one.
+            if (store.Ods12() && U32(p + 12) != n) continue;
+            search.Found[U16(p + 20)][U32(p + 16)].push_back(n);
+        }
+        search.Done = true;
     }
+    std::map<uint64_t, std::vector<uint32_t>> found;
+    const auto table = search.Found.find(relation);
+    if (table != search.Found.end())
+        found.insert(table->second.lower_bound(from), table->second.end());
     return found;
 }
 

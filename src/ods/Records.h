@@ -4,6 +4,8 @@
 // (decompressed, its fragments joined).
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,6 +46,16 @@ struct TRecordHeader {
     uint16_t Line = 0;
 };
 
+// Every data page of the file by its own header: relation -> sequence -> the
+// pages that claim it. Made by one pass over the file the first time a table
+// needs it, and kept for every table after: a file with many damaged pointer
+// pages is still searched once.
+struct TPageSearch {
+    std::mutex Lock;
+    bool Done = false;
+    std::map<uint16_t, std::map<uint64_t, std::vector<uint32_t>>> Found;
+};
+
 class TStore {
 public:
     // The store reads through a view of its own of the file (its own cache):
@@ -52,6 +64,8 @@ public:
 
     TPageFile& File() { return FFile; }
     const THeader& Header() const { return FHeader; }
+    // Shared by every copy of the store, so by every cursor of the file.
+    TPageSearch& Search() { return *FSearch; }
     bool Ods12() const { return FHeader.Major == 12; }
     uint32_t MaxRecords() const { return FMaxRecords; }
     uint32_t DataPagesPerPointer() const { return FDpPerPp; }
@@ -86,6 +100,7 @@ private:
     uint32_t FMaxRecords = 0;
     uint32_t FDpPerPp = 0;
     std::map<std::pair<uint16_t, uint32_t>, uint32_t> FPointerPages;
+    std::shared_ptr<TPageSearch> FSearch = std::make_shared<TPageSearch>();
     std::vector<uint8_t> FJudged;  // per page: 0 not yet, 1 every line sound, 2 some doubted
     std::unordered_map<uint32_t, std::vector<uint8_t>> FDoubts;
 };
