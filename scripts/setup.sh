@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils
   lintian man-db groff-base
+  clang libclang-rt-14-dev llvm-14
 )
 
 sudo=()

@@ -234,11 +234,14 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         t->Table.RelationId = uint16_t(id);
         t->Owner = r.Text(sys::relOwnerName);
         t->CurrentFormat = uint16_t(r.Int(sys::relFormat));
-        // Only this table's formats: a file may hold thousands of tables.
-        for (auto it = allFormats.lower_bound({uint16_t(id), 0}); it != allFormats.end() && it->first.first == id; ++it) {
-            t->FormatStore[it->first.second] = it->second;
-            t->Formats[it->first.second] = &t->FormatStore[it->first.second];
-        }
+        // Only this table's formats: a file may hold thousands of tables. A
+        // number met before is refused below, and its formats not copied again.
+        if (described[id].size() == 1)
+            for (auto it = allFormats.lower_bound({uint16_t(id), 0}); it != allFormats.end() && it->first.first == id;
+                 ++it) {
+                t->FormatStore[it->first.second] = it->second;
+                t->Formats[it->first.second] = &t->FormatStore[it->first.second];
+            }
         byName[t->Table.Name] = t.get();
         tables.push_back(std::move(t));
     });
