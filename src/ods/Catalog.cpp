@@ -300,6 +300,15 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         else if (c.Meta.Target.Dtype == dtNone) c.Skip = UnsupportedName(f.Type);
         c.Column.Type = TypeOf(c.Meta.Target.Dtype);
         c.Column.Length = (f.Type == 14 || f.Type == 37) ? unsigned(f.Length) : 0;
+        // A text of no bytes, or longer than a record holds, is no column a
+        // sound file describes; its readers would size buffers by it.
+        constexpr int kMaxText = 32767;
+        if (c.Skip.empty() && (f.Type == 14 || f.Type == 37) && (f.Length <= 0 || f.Length > kMaxText)) {
+            if (table->second->Unknown.empty())
+                table->second->Unknown = "a coluna " + c.Column.Name + " tem tamanho impossível (" +
+                                         std::to_string(f.Length) + ") em RDB$FIELDS";
+            return;
+        }
         c.Column.Scale = f.Scale;
         c.Column.SubType = f.Type == 261 ? f.SubType : 0;
         c.Column.CharSet = (f.Type == 14 || f.Type == 37 || (f.Type == 261 && f.SubType == 1)) ? unsigned(f.CharSet) : 0;

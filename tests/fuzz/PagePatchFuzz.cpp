@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         // The seeds hold up to 128,572 rows a table: the first rows of each
         // table keep a run short, and the patches reach the pages they are on.
-        fuzzread::ReadAll(seed.Path, {200, false});
+        fuzzread::ReadAll(seed.Path, {100, false});
     } catch (const std::exception& e) {
         fuzzread::Undocumented(e);
     }

@@ -111,7 +111,7 @@ start=$(date +%s)
 status=0
 run WholeFileFuzz corpus-whole -max_len=1048576 -dict=tests/fuzz/ods.dict &
 whole=$!
-run PagePatchFuzz corpus-patch -max_len=512 &
+run PagePatchFuzz corpus-patch -max_len=512 -len_control=0 &
 patch=$!
 wait "$whole" || status=1
 wait "$patch" || status=1
