@@ -43,6 +43,9 @@ const TFinding kFindings[] = {
     // UTF8 over WIN1252 bytes: the values are lost, the table read to its end.
     {"format-charset-unknown.patch", TOutcome::Damaged, "TIPOS", "conjunto de caracteres 50 desconhecido"},
     {"format-charset-utf8.patch", TOutcome::Damaged, "TIPOS", "texto UTF-8 inválido"},
+    // RDB$FIELD_LENGTH of V200's domain made -1: the conversion sized a row
+    // buffer of 4 GB by it. The table fails, naming the column.
+    {"text-column-length-negative.patch", TOutcome::TableFails, "TIPOS", "a coluna V200 tem tamanho impossível (-1)"},
 };
 
 std::string Data(const std::string& name) { return std::string(FUZZ_DATA) + "/" + name; }
