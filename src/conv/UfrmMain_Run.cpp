@@ -125,7 +125,13 @@ void TfrmMain::Converter() {
                 }
             }
             if (!destinoFalhou) {
-                dtmConv->sqlConnDestino.Close();
+                // Closing writes the pages the copy left in the engine's cache: the disk may fill up here too.
+                try {
+                    dtmConv->sqlConnDestino.Close();
+                } catch (const Exception& E) {
+                    FalhaDoDestino(E);
+                    throw;
+                }
                 return;
             }
             try {
@@ -136,6 +142,10 @@ void TfrmMain::Converter() {
     for (const auto& f : fechar) {
         try {
             f();
+        } catch (const EFalhaDestino& E) {
+            FFalhaDestino = E.Kind();
+            MsgErro(E, QString());
+            completo = false;
         } catch (const Exception& E) {
             MsgCheck(E, QString());
             // A destination not closed cleanly is not given out as finished.
@@ -145,7 +155,7 @@ void TfrmMain::Converter() {
     // The origin's password (one a server asked for, say) is the run's: it goes with the connection.
     dtmConv->sqlConnOrigem.Params.SetValues("Password", "");
     std::string motivo;
-    if (escritaAdiada && !destinoFalhou &&
+    if (escritaAdiada && FFalhaDestino == base::TStorageFailure::None &&
         !SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Normal, &motivo))
         MsgCheck(Exception(motivo), QString());
     EntregarDestino(completo);
