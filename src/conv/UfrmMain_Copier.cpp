@@ -186,12 +186,11 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         try {
             sdDest->Connection->CommitFreeAndNil(XT);
         } catch (const Exception&) {
+            // Told once, by the failure that stopped the table.
             try {
                 sdDest->Connection->RollbackFreeAndNil(XT);
             } catch (const Exception&) {
             }
-            // Told once, by the failure that stopped the table.
-            XT = nullptr;
         }
     }
 
