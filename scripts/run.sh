@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and converts the bundled sample origin into a new
-# destination under build/out/, then says where the destination and the log are.
+# Sets everything up, builds what a conversion needs (the program, LerBanco and
+# the databases; the test suite is left to scripts/test.sh), and converts the
+# bundled sample origin into a new destination under build/out/, then says
+# where the destination and the log are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,7 +18,8 @@ show_databases() {
   echo "  sample origin:      $sample"
 }
 
-if ! ./scripts/build.sh; then
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build build -j2 --target ConvCalvorinde LerBanco databases; }; then
   # The databases build without the program: make them anyway so they can be used.
   cmake --build build --target databases -j2 || true
   echo "run: the build failed; the program was not built." >&2

@@ -9,8 +9,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <vector>
+
+#include "base/SystemError.h"
 
 namespace base {
 
@@ -90,7 +91,7 @@ TWorkingFile::TClaim TWorkingFile::Claim(const std::string& destination, std::st
             made = true;
         }
         if (fd < 0) {
-            Fail(reason, errno == ELOOP ? "é um link simbólico" : std::strerror(errno));
+            Fail(reason, errno == ELOOP ? "é um link simbólico" : SystemErrorText(errno));
             return TClaim::Failed;
         }
         struct stat held {};
@@ -107,7 +108,7 @@ TWorkingFile::TClaim TWorkingFile::Claim(const std::string& destination, std::st
                 Fail(reason, "está em uso por outra conversão em andamento");
                 return TClaim::Busy;
             }
-            Fail(reason, std::strerror(err));
+            Fail(reason, SystemErrorText(err));
             return TClaim::Failed;
         }
         struct stat named {};
@@ -122,15 +123,20 @@ TWorkingFile::TClaim TWorkingFile::Claim(const std::string& destination, std::st
     return TClaim::Failed;
 }
 
-bool TWorkingFile::CopyFrom(const std::string& from, std::string* reason) {
+bool TWorkingFile::CopyFrom(const std::string& from, std::string* reason, int* error) {
+    if (error) *error = 0;
     if (FFd < 0) return Fail(reason, "arquivo de trabalho não reservado");
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return Fail(reason, std::strerror(errno));
+    if (in < 0) {
+        if (error) *error = errno;
+        return Fail(reason, SystemErrorText(errno));
+    }
     struct stat st {};
     int err = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
     if (err) {
         ::close(in);
-        return Fail(reason, std::strerror(err));
+        if (error) *error = err;
+        return Fail(reason, SystemErrorText(err));
     }
     if (::ftruncate(FFd, 0) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0) err = errno;
     std::vector<char> buf(1 << 20);
@@ -150,16 +156,17 @@ bool TWorkingFile::CopyFrom(const std::string& from, std::string* reason) {
         // Nothing that could pass for a database stays behind.
         const int truncated = ::ftruncate(FFd, 0);
         (void)truncated;
-        return Fail(reason, std::strerror(err));
+        if (error) *error = err;
+        return Fail(reason, SystemErrorText(err));
     }
     return true;
 }
 
 bool TWorkingFile::Finish(std::string* reason) {
     if (::renameat2(AT_FDCWD, FPath.c_str(), AT_FDCWD, FDestination.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) return Fail(reason, std::strerror(errno));
+        if (errno != EINVAL && errno != ENOSYS) return Fail(reason, SystemErrorText(errno));
         // A file system without the no-replace rename: a hard link fails the same way on a taken name.
-        if (::link(FPath.c_str(), FDestination.c_str()) != 0) return Fail(reason, std::strerror(errno));
+        if (::link(FPath.c_str(), FDestination.c_str()) != 0) return Fail(reason, SystemErrorText(errno));
         ::unlink(FPath.c_str());
     }
     FPath = FDestination;
@@ -169,7 +176,7 @@ bool TWorkingFile::Finish(std::string* reason) {
 
 bool TWorkingFile::KeepIncomplete(std::string* reason) {
     const std::string incompleto = IncompleteName(FDestination);
-    if (::rename(FPath.c_str(), incompleto.c_str()) != 0) return Fail(reason, std::strerror(errno));
+    if (::rename(FPath.c_str(), incompleto.c_str()) != 0) return Fail(reason, SystemErrorText(errno));
     FPath = incompleto;
     SyncFolderOf(FPath);
     return true;

@@ -32,7 +32,8 @@ public:
     // when the claim is Busy or Failed.
     TClaim Claim(const std::string& destination, std::string* reason);
     // Replaces the file's contents with a byte-for-byte copy of `from`, flushed.
-    bool CopyFrom(const std::string& from, std::string* reason);
+    // On failure `reason` says why in Portuguese and `error` holds the system's error.
+    bool CopyFrom(const std::string& from, std::string* reason, int* error = nullptr);
     // Gives the file the destination's name; never replaces a file that has
     // taken that name meanwhile (false, and the file stays where it is).
     bool Finish(std::string* reason);

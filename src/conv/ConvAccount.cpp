@@ -7,6 +7,7 @@
 
 #include "base/Text.h"
 #include "conv/ConvPlan.h"
+#include "conv/DestinationFailure.h"
 #include "conv/EParar.h"
 #include "dbx/TDBXError.h"
 #include "dbx/RowKey.h"
@@ -187,12 +188,14 @@ const TTableTally* TConvAccount::TableEnd(int64_t read, TSQLConnection& destinat
     FCurrent = -1;
     if (!t) return nullptr;
     t->read = read;
-    bool stopped = false, missing = false;
+    bool stopped = false, missing = false, destinationFailed = false;
     if (failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const EParar&) {
             stopped = true;
+        } catch (const EFalhaDestino&) {
+            destinationFailed = true;
         } catch (const TDBXError& E) {
             missing = !FCounted && E.Message().find("-204") != std::string::npos;
         } catch (...) {
@@ -200,6 +203,12 @@ const TTableTally* TConvAccount::TableEnd(int64_t read, TSQLConnection& destinat
     }
     if (!FResolved) {
         t->state = missing ? TTableState::Missing : TTableState::Failed;
+        return t;
+    }
+    // A destination whose disk failed is not read again: it would only fail
+    // once more, and the file is not given out as a conversion.
+    if (destinationFailed) {
+        t->state = TTableState::DestinationFailed;
         return t;
     }
     t->state = stopped ? TTableState::Interrupted : TTableState::Copied;

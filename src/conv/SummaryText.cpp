@@ -49,6 +49,12 @@ QStringList SummaryLines(const std::vector<TTableTally>& tallies) {
     bool unknown = false;
     for (const TTableTally& t : tallies) {
         const QString name = QString::fromStdString(t.table);
+        if (t.state == TTableState::DestinationFailed) {
+            lines << name.leftJustified(nameWidth) +
+                         QString::fromUtf8("interrompida após %1 linhas lidas: o disco do destino falhou (ver o log)")
+                             .arg(GroupThousands(t.read));
+            continue;
+        }
         if (!t.HasNumbers()) {
             lines << name.leftJustified(nameWidth) + Words(t.state);
             continue;

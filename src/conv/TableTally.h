@@ -11,6 +11,7 @@ enum class TTableState {
     Failed,       // the copy gave up before its first row (origin, destination or field failure)
     Copied,       // every origin row was read
     Interrupted,  // the user stopped the run in the middle of it
+    DestinationFailed,  // the destination's storage failed in the middle of it: nothing of it is counted there
 };
 
 struct TTableTally {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/SystemError.h"
 #include "base/WorkingFile.h"
 #include "conv/ConvAccount.h"
 #include "lib/FilenameEdit.h"
@@ -152,6 +153,11 @@ public:
     QString ArquivoDestinoAberto() const;
     // Why the copier stops: the user's request, or the signal that asked for it.
     std::string MotivoParada() const;
+    // The destination's folder, as the user named it.
+    QString PastaDestino() const;
+    // Throws EFalhaDestino when E is a failure of the destination's storage
+    // (see conv/DestinationFailure.h); returns otherwise.
+    void FalhaDoDestino(const Exception& E) const;
 
     // An end-of-program signal (SIGINT, SIGTERM, SIGHUP) read from the event
     // loop: during a run, the stop request; otherwise the window closes as
@@ -196,6 +202,8 @@ private:
     base::TWorkingFile FTrabalho;
     bool FSobra = false;   // the working file is a leftover of a run that was killed
     QString FIncompleto;   // where a run that ended early left its file
+    QString FApagado;      // the partial file removed after the disk filled up
+    base::TStorageFailure FFalhaDestino = base::TStorageFailure::None;  // what stopped the run, if the destination
     int FSinal = 0;
     QStringList FParams;
     bool FShown = false;

@@ -5,6 +5,7 @@
 
 #include "conv/OpenFailureText.h"
 #include "conv/ServerText.h"
+#include "conv/SpaceCheck.h"
 #include "conv/UfrmMain.h"
 #include "dbx/DatabaseName.h"
 #include "lib/Dialogs.h"
@@ -41,6 +42,12 @@ bool TfrmMain::Verificar() {
         }
     }
     if (!VerificarOrigem()) return false;
+    // Last, with the origin known to open: the room its rows will take.
+    const QString espaco = CheckDestinationSpace(edtEstr->FileName(), edtOrigem->FileName(), edtDestino->FileName());
+    if (!espaco.isEmpty()) {
+        Dialogs::MessageDlgWarning(espaco);
+        return false;
+    }
     const QString trabalho = ReservarTrabalho();
     if (!trabalho.isEmpty()) Dialogs::MessageDlgWarning(trabalho);
     return trabalho.isEmpty();
@@ -66,7 +73,12 @@ void TfrmMain::btnConvClick() {
                                         ? QString::fromUtf8("\rLinhas rejeitadas: ") + Conta.RefusedFile().FileName()
                                         : QString()) +
                                    (FIncompleto.isEmpty() ? QString()
-                                                          : QString::fromUtf8("\rBanco incompleto: ") + FIncompleto));
+                                                          : QString::fromUtf8("\rBanco incompleto: ") + FIncompleto) +
+                                   (FApagado.isEmpty()
+                                        ? QString()
+                                        : QString::fromUtf8("\rBanco incompleto apagado, para devolver o espaço ao "
+                                                            "disco: ") +
+                                              FApagado));
 }
 
 void TfrmMain::btnPararClick() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "conv/DestinationFailure.h"
 #include "conv/EParar.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
@@ -101,6 +102,7 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             sdDest->Close();
             sdDest->Open();
         } catch (const Exception& E) {
+            FalhaDoDestino(E);
             MsgErro(E, QString());
             jaRelatada = true;
             throw;
@@ -115,7 +117,12 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         if (BeforeLoop) BeforeLoop();
 
         transacao = true;
-        XT = sdDest->Connection->BeginTransaction();
+        try {
+            XT = sdDest->Connection->BeginTransaction();
+        } catch (const Exception& E) {
+            FalhaDoDestino(E);
+            throw;
+        }
         ResolveFields(campos, qryOrigem, lstFldOrig);
         ResolveFields(campos, *sdDest, lstFldDest);
         Conta.FieldsResolved(lstFldOrig, lstFldDest, *sdDest);
@@ -144,7 +151,12 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             }
             ++ciclos;
             if (ciclos % kLote == 0) {
-                sdDest->ApplyUpdates(-1);
+                try {
+                    sdDest->ApplyUpdates(-1);
+                } catch (const Exception& E) {
+                    FalhaDoDestino(E);
+                    throw;
+                }
                 Conta.BatchApplied();
                 Conta.RowsRead(RecNo);
                 sdDest->EmptyDataSet();
@@ -161,9 +173,30 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
         falha = std::current_exception();
     }
 
+    // A failed destination takes nothing more: the rows still buffered stay
+    // out, and what was applied is committed if the destination lets it.
+    bool destinoFalhou = false;
+    try {
+        if (falha) std::rethrow_exception(falha);
+    } catch (const EFalhaDestino&) {
+        destinoFalhou = true;
+    } catch (...) {
+    }
+    if (destinoFalhou && XT) {
+        try {
+            sdDest->Connection->CommitFreeAndNil(XT);
+        } catch (const Exception&) {
+            // Told once, by the failure that stopped the table.
+            try {
+                sdDest->Connection->RollbackFreeAndNil(XT);
+            } catch (const Exception&) {
+            }
+        }
+    }
+
     // Table clean-up: whatever was applied is committed, also after a failure or a stop.
     std::exception_ptr falhaLimpeza;
-    if (transacao) {
+    if (transacao && !destinoFalhou) {
         try {
             try {
                 sdDest->ApplyUpdates(-1);
@@ -183,8 +216,14 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             if (XT) WhileAnswering([&] { sdDest->Connection->CommitFreeAndNil(XT); });
             StepBy(pbReg, ciclos);
             SetRecordLabel(lblReg, RecNo, rc);
-        } catch (const Exception&) {
-            falhaLimpeza = std::current_exception();
+        } catch (const Exception& E) {
+            // The destination's disk may fill up at the table's commit too.
+            try {
+                FalhaDoDestino(E);
+                falhaLimpeza = std::current_exception();
+            } catch (const EFalhaDestino&) {
+                falhaLimpeza = std::current_exception();
+            }
             if (XT) {
                 try {
                     sdDest->Connection->RollbackFreeAndNil(XT);
@@ -203,14 +242,18 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
     if (!dano.Empty()) Conta.OriginDamaged(dano.RowsLost, dano.LossUnknown, dano.ValuesLost);
 
     // Table-level handler. Every failure is told, the first one first; the stop
-    // request is passed on to the run, even when the clean-up failed as well.
-    bool parar = false;
+    // request and a failed destination are passed on to the run (which tells
+    // them), even when the clean-up failed as well; a failed destination wins,
+    // since it decides what becomes of the file.
+    std::exception_ptr fim;
     for (const std::exception_ptr& f : {falha, falhaLimpeza}) {
         if (!f) continue;
         try {
             std::rethrow_exception(f);
         } catch (const EParar&) {
-            parar = true;
+            if (!fim) fim = f;
+        } catch (const EFalhaDestino&) {
+            fim = f;
         } catch (const Exception& E) {
             if (f == falha && jaRelatada) continue;
             MsgCheck(E, QString());
@@ -219,8 +262,8 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             throw;
         }
     }
-    ContarTabela(RecNo, falha);
-    if (parar) std::rethrow_exception(falha);
+    ContarTabela(RecNo, fim ? fim : falha);
+    if (fim) std::rethrow_exception(fim);
 }
 
 void TfrmMain::ConvQuery(const std::string& sql, const std::string& TableName,

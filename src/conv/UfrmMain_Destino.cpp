@@ -2,9 +2,11 @@
 // destination's name only when the run reaches its end, kept under a name that
 // says it is incomplete otherwise (see base/WorkingFile.h).
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
+#include "conv/DestinationFailure.h"
 #include "conv/UfrmMain.h"
 #include "lib/FilenameEdit.h"
 
@@ -15,6 +17,10 @@ QString Nome(const std::string& path) { return QFile::decodeName(QByteArray::fro
 QString TfrmMain::ArquivoDestinoAberto() const {
     return FTrabalho.Held() ? Nome(FTrabalho.Path()) : edtDestino->FileName();
 }
+
+QString TfrmMain::PastaDestino() const { return QFileInfo(edtDestino->FileName()).absolutePath(); }
+
+void TfrmMain::FalhaDoDestino(const Exception& E) const { RaiseIfDestinationFailed(E, PastaDestino()); }
 
 QString TfrmMain::ReservarTrabalho() {
     const std::string destino = QFile::encodeName(edtDestino->FileName()).toStdString();
@@ -37,6 +43,18 @@ void TfrmMain::EntregarDestino(bool completo) {
     if (!FTrabalho.Held()) return;
     const QString trabalho = Nome(FTrabalho.Path());
     std::string motivo;
+    if (!completo && base::NoRoom(FFalhaDestino)) {
+        // It holds nothing the origin does not, and its bytes are what the disk lacks.
+        FTrabalho.Discard();
+        FApagado = trabalho;
+        MsgErro(Exception(QString::fromUtf8("Conversão incompleta: o banco parcial \"%1\" foi apagado, para devolver o "
+                                            "espaço ao disco (ele só tinha dados que a origem ainda tem); o destino "
+                                            "\"%2\" não foi criado")
+                              .arg(trabalho, edtDestino->FileName())
+                              .toStdString()),
+                QString());
+        return;
+    }
     if (completo) {
         if (!FTrabalho.Finish(&motivo))
             MsgErro(Exception(QString::fromUtf8("O banco convertido não recebeu o nome do destino \"%1\" (%2): "

@@ -11,6 +11,7 @@ void TfrmMain::SetGenerator(const std::string& TableName) {
         const std::string KeyField = TableName + "_Id";
         SetGenerator(GenId, TableName, KeyField, 1);
     } catch (const Exception& E) {
+        FalhaDoDestino(E);
         MsgCheck(E, QString());
     }
 }
@@ -28,6 +29,7 @@ void TfrmMain::SetGenerator(const std::string& Gen_Id, const std::string& TableN
             Result = q.FieldByName("MaxId")->AsLargeInt();
             q.Close();
         } catch (const Exception& E) {
+            FalhaDoDestino(E);
             MsgCheck(E, QString());
         }
         return Result;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "conv/ConvPlan.h"
+#include "conv/DestinationFailure.h"
 #include "conv/DateFormat.h"
 #include "conv/PaintThrottle.h"
 #include "conv/UdtmConv.h"
@@ -41,6 +42,8 @@ void TfrmMain::Converter() {
     bool escritaAdiada = false;  // the destination is in bulk write mode for the copy
     bool completo = false;       // the run reached its end: the file takes the destination's name
     FIncompleto.clear();
+    FApagado.clear();
+    FFalhaDestino = base::TStorageFailure::None;
     try {
         Tarefa("1: Copiar arquivo de estrutura", true);
         // Reached without the checks of the click (a run started by the program itself).
@@ -54,12 +57,19 @@ void TfrmMain::Converter() {
                                       "foi encerrado à força): é substituído por esta conversão")
                         .arg(ArquivoDestinoAberto()));
         std::string motivo;
-        if (!FTrabalho.Held() || !FTrabalho.CopyFrom(edtEstr->FileName().toStdString(), &motivo)) {
+        int erro = 0;
+        if (!FTrabalho.Held() || !FTrabalho.CopyFrom(edtEstr->FileName().toStdString(), &motivo, &erro)) {
             // The working file holds nothing: it goes, and the destination stays free.
             if (FTrabalho.Held()) FTrabalho.Discard();
             ExitCode = 1;
-            throw Exception(QString("Arquivo de estrutura \"%1\" não pode ser copiado para destino \"%2\"")
-                                .arg(edtEstr->FileName(), edtDestino->FileName())
+            // The system's reason; a failure of the destination's disk names its folder.
+            const base::TStorageFailure falha = base::StorageFailureOf(erro);
+            const QString porque = falha != base::TStorageFailure::None
+                                       ? DestinationFailureCause(falha, PastaDestino())
+                                       : QString::fromStdString(motivo);
+            throw Exception(QString("Arquivo de estrutura \"%1\" não pode ser copiado para destino \"%2\"%3")
+                                .arg(edtEstr->FileName(), edtDestino->FileName(),
+                                     porque.isEmpty() ? QString() : ": " + porque)
                                 .toStdString());
         }
         // The copy does not wait for the disk on every page it writes, and fills
@@ -81,9 +91,17 @@ void TfrmMain::Converter() {
             if (step.generator) SetGenerator(step.table);
         }
         Tarefa("Otimizar Banco de Dados", true);
-        dtmConv->sqlConnDestino.ExecuteDirect("execute procedure OTM_IX");
+        try {
+            dtmConv->sqlConnDestino.ExecuteDirect("execute procedure OTM_IX");
+        } catch (const Exception& E) {
+            FalhaDoDestino(E);
+            throw;
+        }
         Tarefa("Concluído", false);
         completo = true;
+    } catch (const EFalhaDestino& E) {
+        FFalhaDestino = E.Kind();
+        MsgErro(E, QString());
     } catch (const Exception& E) {
         MsgCheck(E, QString());
     } catch (const std::exception& E) {
@@ -93,11 +111,41 @@ void TfrmMain::Converter() {
     }
 
     // Closing a connection that fails is told, and the window still reaches Done.
-    const std::function<void()> fechar[] = {[] { dtmConv->Origem().Disconnect(); },
-                                            [] { dtmConv->sqlConnDestino.Close(); }};
+    // A destination whose disk failed cannot take the pages its cache still
+    // holds: without room, the file is dropped (it is removed below anyway);
+    // otherwise its close fails the same way, already told.
+    const bool destinoFalhou = FFalhaDestino != base::TStorageFailure::None;
+    const std::function<void()> fechar[] = {
+        [] { dtmConv->Origem().Disconnect(); },
+        [this, destinoFalhou] {
+            if (base::NoRoom(FFalhaDestino)) {
+                try {
+                    dtmConv->sqlConnDestino.Drop();
+                } catch (const Exception&) {
+                }
+            }
+            if (!destinoFalhou) {
+                // Closing writes the pages the copy left in the engine's cache: the disk may fill up here too.
+                try {
+                    dtmConv->sqlConnDestino.Close();
+                } catch (const Exception& E) {
+                    FalhaDoDestino(E);
+                    throw;
+                }
+                return;
+            }
+            try {
+                dtmConv->sqlConnDestino.Close();
+            } catch (const Exception&) {
+            }
+        }};
     for (const auto& f : fechar) {
         try {
             f();
+        } catch (const EFalhaDestino& E) {
+            FFalhaDestino = E.Kind();
+            MsgErro(E, QString());
+            completo = false;
         } catch (const Exception& E) {
             MsgCheck(E, QString());
             // A destination not closed cleanly is not given out as finished.
@@ -107,7 +155,7 @@ void TfrmMain::Converter() {
     // The origin's password (one a server asked for, say) is the run's: it goes with the connection.
     dtmConv->sqlConnOrigem.Params.SetValues("Password", "");
     std::string motivo;
-    if (escritaAdiada &&
+    if (escritaAdiada && FFalhaDestino == base::TStorageFailure::None &&
         !SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Normal, &motivo))
         MsgCheck(Exception(motivo), QString());
     EntregarDestino(completo);

@@ -77,10 +77,35 @@ bool ConnectionLost(const ISC_STATUS* v) {
     return false;
 }
 
+base::TStorageFailure StorageFailure(const ISC_STATUS* v) {
+    // The engine names a failed read or write of its file with one of these,
+    // followed by the system's error number.
+    static const ISC_STATUS kIo[] = {isc_io_error,      isc_io_write_err, isc_io_read_err,
+                                     isc_io_create_err, isc_io_open_err,  isc_io_access_err};
+    static const ISC_STATUS kCorrupt[] = {isc_db_corrupt, isc_bad_checksum, isc_badpage, isc_bug_check};
+    bool io = false, corrupt = false;
+    int err = 0;
+    while (v && *v != isc_arg_end) {
+        if (v[0] == isc_arg_gds) {
+            io = io || std::find(std::begin(kIo), std::end(kIo), v[1]) != std::end(kIo);
+            corrupt = corrupt || std::find(std::begin(kCorrupt), std::end(kCorrupt), v[1]) != std::end(kCorrupt);
+        } else if (v[0] == isc_arg_unix && err == 0) {
+            err = static_cast<int>(v[1]);
+        }
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    if (io) {
+        const base::TStorageFailure kind = base::StorageFailureOf(err);
+        if (kind != base::TStorageFailure::None) return kind;
+    }
+    return corrupt ? base::TStorageFailure::Corrupt : base::TStorageFailure::None;
+}
+
 void RaiseEngine(const Firebird::FbException& e) {
     int code = 0;
     std::string msg = EngineMessage(e.getStatus(), code);
-    throw TDBXError(msg, code, ConnectionLost(e.getStatus()->getErrors()));
+    const ISC_STATUS* errors = e.getStatus()->getErrors();
+    throw TDBXError(msg, code, ConnectionLost(errors), StorageFailure(errors));
 }
 
 TransactionHandle StartTransaction(Firebird::IAttachment* att) {

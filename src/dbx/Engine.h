@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/SystemError.h"
+
 namespace dbx {
 
 namespace Fb {
@@ -35,6 +37,9 @@ public:
 std::string EngineMessage(Firebird::IStatus* status, int& sqlCode);
 // Whether a status tells of a link to a server that broke or a database shut down.
 bool ConnectionLost(const intptr_t* errors);
+// What a status tells of the storage under the database: the system's error
+// behind an I/O error of the engine, or the engine finding its database damaged.
+base::TStorageFailure StorageFailure(const intptr_t* errors);
 
 // Runs f, turning an engine failure into TDBXError.
 template <class F>

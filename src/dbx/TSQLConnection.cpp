@@ -81,6 +81,22 @@ void TSQLConnection::Close() {
     }
 }
 
+void TSQLConnection::Drop() {
+    if (!Connected()) return;
+    for (TDataSet* ds : std::vector<TDataSet*>(FClients)) {
+        try {
+            ds->Close();
+        } catch (const Exception&) {
+        }
+    }
+    FClients.clear();
+    // The engine drops only a database whose attachment has no transaction left.
+    if (FActive) FActive->FImpl->tra.reset();
+    FActive = nullptr;
+    AttachmentHandle att = std::move(FAtt->att);
+    Guarded([&] { att.End([](Firebird::IAttachment* p) { Status st; p->dropDatabase(&st); }); });
+}
+
 AttachmentImpl& TSQLConnection::Attachment() {
     Open();
     return *FAtt;

@@ -51,6 +51,11 @@ public:
     // connection does nothing; closing one whose link to its server broke
     // does not fail again.
     void Close();
+    // Removes the database and disconnects: the engine deletes the file without
+    // writing its cached pages (what a disk with no room left cannot take).
+    // A connection that is not open removes nothing. Fails with TDBXError; the
+    // connection is closed either way.
+    void Drop();
 
     // One-off statement without parameters, in the open transaction or in one
     // of its own that commits at once. Returns the rows affected.

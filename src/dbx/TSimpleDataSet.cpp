@@ -170,9 +170,11 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
             try {
                 FCache->Send(row.data, row.blobs, t.tra);
             } catch (const Firebird::FbException& e) {
-                // A connection that went away refused no row: the rows stay
-                // pending and the failure is the table's, never a refused row.
-                if (ConnectionLost(e.getStatus()->getErrors())) {
+                // A connection that went away, or a disk that failed under the
+                // database, refused no row: the rows stay pending and the
+                // failure is the table's, never a refused row.
+                if (ConnectionLost(e.getStatus()->getErrors()) ||
+                    StorageFailure(e.getStatus()->getErrors()) != base::TStorageFailure::None) {
                     try {
                         RaiseEngine(e);
                     } catch (const TDBXError&) {

@@ -12,6 +12,7 @@
 #include "ods/DataPages.h"
 #include "ods/Header.h"
 #include "ods/PageFile.h"
+#include "ods/PageInventory.h"
 #include "ods/Scan.h"
 #include "ods/Values.h"
 #include "ods/Version.h"
@@ -228,6 +229,40 @@ TTableCount TDatabase::CountTable(const TTable& table) const {
     while (cursor.Next()) ++count.Rows;
     count.Damage = cursor.Damage();
     return count;
+}
+
+TTableSize TDatabase::MeasureTable(const TTable& table) const {
+    TStore store = FImpl->Store;  // a cache of its own, as a cursor has
+    TDamageLog log;
+    TTableSize size;
+    try {
+        const TDataPages pages(store, table.RelationId, store.PointerPages(table.RelationId), &log);
+        TScan scan(store, pages, &log);
+        uint32_t page = 0;
+        uint16_t line = 0;
+        uint64_t number = 0;
+        while (scan.Next(page, line, number)) {
+            uint16_t length = 0;
+            try {
+                store.Line(table.RelationId, page, line, length);
+            } catch (const EPageDamage&) {
+                continue;
+            }
+            ++size.Records;
+            size.Bytes += length;
+        }
+    } catch (const EPageDamage&) {
+    } catch (const EReadError&) {
+    }
+    return size;
+}
+
+uint64_t TDatabase::FreePages() const {
+    TStore store = FImpl->Store;
+    const TPageInventory inventory(store);
+    uint64_t free = 0;
+    for (uint32_t n = 1; n < store.File().PageCount(); ++n) free += inventory.Free(n) ? 1 : 0;
+    return free;
 }
 
 TTableCursor::~TTableCursor() = default;

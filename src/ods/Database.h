@@ -81,6 +81,13 @@ struct TTableCount {
     uint64_t Rows = 0;       // rows a cursor gives
     TDamageReport Damage;
 };
+// What a table's rows take in the file: its records (their newest versions)
+// and those versions' bytes as stored, compressed; older versions, blobs and
+// indexes are not counted.
+struct TTableSize {
+    uint64_t Records = 0;
+    uint64_t Bytes = 0;
+};
 // A record whose transaction is in limbo: names the table and the transaction.
 CONV_DECLARE_EXCEPTION(ELimbo, Exception);
 
@@ -150,6 +157,12 @@ public:
     uint64_t CountRows(const TTable& table) const;
     // The same, with the damage met (blob damage is not seen: no blob is read).
     TTableCount CountTable(const TTable& table) const;
+    // The table's records and their stored bytes, read from its data pages'
+    // line indexes alone (nothing is decoded). Damaged pages and lines are
+    // passed over: they count nothing.
+    TTableSize MeasureTable(const TTable& table) const;
+    // Pages the page inventory holds free: room the engine fills before the file grows.
+    uint64_t FreePages() const;
 
     struct Impl;
 

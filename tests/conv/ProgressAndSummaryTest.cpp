@@ -67,19 +67,23 @@ TEST(SummaryText, ThousandsAreGroupedWithPoints) {
 }
 
 TEST(SummaryText, OneLinePerTableInPlanOrderThenTheTotal) {
-    std::vector<TTableTally> t(4);
+    std::vector<TTableTally> t(5);
     t[0] = {"Emp", TTableState::Copied, 1200, 1200, 1198, 2, 1};
     t[1] = {"RelFormProdNutr", TTableState::Interrupted, 1000000, 5000, 5000, 0, 0};
     t[2] = {"RelCliProdNutr", TTableState::Missing};
     t[3] = {"Prod", TTableState::NotReached};
+    // The destination's disk failed in it: nothing of it is counted, not even in the total.
+    t[4] = {"RelFormNutr", TTableState::DestinationFailed, 100000, 48350, 48000, 0, 0};
     const QStringList lines = SummaryLines(t);
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), 7);
     EXPECT_TRUE(lines[0].startsWith("Resumo"));
     EXPECT_EQ(lines[1].simplified(), "Emp 1.200 1.198 2 1");
     EXPECT_EQ(lines[2].simplified(), QString::fromUtf8("RelFormProdNutr 1.000.000 5.000 0 0 interrompida após 5.000 linhas lidas"));
     EXPECT_EQ(lines[3].simplified(), QString::fromUtf8("RelCliProdNutr não existe na origem"));
     EXPECT_EQ(lines[4].simplified(), QString::fromUtf8("Prod não copiada: a conversão terminou antes"));
-    EXPECT_EQ(lines[5].simplified(), "Total 1.001.200 6.198 2 1");
+    EXPECT_EQ(lines[5].simplified(),
+              QString::fromUtf8("RelFormNutr interrompida após 48.350 linhas lidas: o disco do destino falhou (ver o log)"));
+    EXPECT_EQ(lines[6].simplified(), "Total 1.001.200 6.198 2 1");
     // The numbers end where their headings end.
     const auto ends = [](const QString& l) {
         QList<int> e;
@@ -88,7 +92,7 @@ TEST(SummaryText, OneLinePerTableInPlanOrderThenTheTotal) {
         return e;
     };
     EXPECT_EQ(ends(lines[0]).mid(1), ends(lines[1]).mid(1));
-    EXPECT_EQ(ends(lines[0]).mid(1), ends(lines[5]).mid(1));
+    EXPECT_EQ(ends(lines[0]).mid(1), ends(lines[6]).mid(1));
 }
 
 // Rows the origin's damage cost get a column of their own, only when a table

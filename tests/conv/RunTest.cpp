@@ -131,7 +131,8 @@ TEST_F(Run, AStructureFileThatCannotBeCopiedEndsTheRunWithExitCode1) {
         "",
         "1: Copiar arquivo de estrutura",
         "Exception: \"Arquivo de estrutura \"" + QString::fromStdString(dir.File("nao-existe.fdb")) +
-            "\" não pode ser copiado para destino \"" + QString::fromStdString(destination) + "\"\" ",
+            "\" não pode ser copiado para destino \"" + QString::fromStdString(destination) +
+            QString::fromUtf8("\": o arquivo ou a pasta não existe\" "),
         "Terminado em DD/MM/YYYY hh:nn:ss",
         "Tempo transcorrido: hh:mm:ss",
         "",

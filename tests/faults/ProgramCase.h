@@ -29,6 +29,7 @@ struct CaseFiles {
     long long fileLimit = 0;
     std::vector<std::string> options;  // after origin and destination
     std::map<std::string, std::string> env;  // the program's environment, added last
+    std::shared_ptr<void> keep;  // what the case holds through the run and its checks (a small disk)
 };
 
 // What a case's own check gets to see.
