@@ -140,7 +140,7 @@ public:
                 Image(FDestination, di);
                 Identity(di, did);
                 haveD = true;
-                ++FR.destination;
+                di.ordinal = ++FR.destination;
                 d.Next();
             }
             if (haveO && haveD && oid == did) {
@@ -154,13 +154,14 @@ public:
                 return;
             }
         }
-        for (auto& [id, row] : FWaitingOrigin) {
+        // Told in the order the rows were read, not the map's.
+        for (const TRowImage* row : ByOrdinal(FWaitingOrigin)) {
             ++FR.missing;
-            Note({TDiffKind::Missing, KeyText(row), {}});
+            Note({TDiffKind::Missing, KeyText(*row), {}});
         }
-        for (auto& [id, row] : FWaitingDestination) {
+        for (const TRowImage* row : ByOrdinal(FWaitingDestination)) {
             ++FR.differing;
-            Note({TDiffKind::Extra, KeyText(row), {}});
+            Note({TDiffKind::Extra, KeyText(*row), {}});
         }
     }
 
@@ -269,6 +270,15 @@ private:
         FWaitingOrigin.erase(it);
     }
 
+    using TWaiting = std::unordered_multimap<std::string, TRowImage>;
+    static std::vector<const TRowImage*> ByOrdinal(const TWaiting& rows) {
+        std::vector<const TRowImage*> sorted;
+        for (const auto& [id, row] : rows) sorted.push_back(&row);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const TRowImage* a, const TRowImage* b) { return a->ordinal < b->ordinal; });
+        return sorted;
+    }
+
     // "[CLI_ID = 3]"; every value where there is no key.
     std::string KeyText(const TRowImage& row) const {
         std::vector<std::string> names, texts;
@@ -295,7 +305,7 @@ private:
     std::vector<bool> FMayRound;
     std::vector<TBoundRule> FRules;
     Variant FScratch;
-    std::unordered_multimap<std::string, TRowImage> FWaitingOrigin, FWaitingDestination;
+    TWaiting FWaitingOrigin, FWaitingDestination;
 };
 }  // namespace
 
