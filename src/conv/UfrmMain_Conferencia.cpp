@@ -74,10 +74,21 @@ void TfrmMain::Conferir(const std::string& arquivo) {
         QCoreApplication::processEvents();
         return !Parar;
     };
+    // The conversion is whole; only its proof stops at a request.
+    const auto interrompida = [this](const std::string& tabela) {
+        MsgAviso(EConferencia("Conferência interrompida a pedido, na tabela " + tabela +
+                              ": ela e as tabelas seguintes não foram conferidas"),
+                 QString());
+    };
     for (size_t i = 0; i < contas.size(); ++i) {
         const TTableTally& t = contas[i];
         if (t.state != TTableState::Copied) continue;
-        proof::TProofTable tabela{t.table, t.key, t.refusedRows};
+        if (Parar) {
+            interrompida(t.table);
+            break;
+        }
+        // A table the copy gave up in the middle is compared on the rows it read.
+        proof::TProofTable tabela{t.table, t.key, t.refusedRows, t.Unread() != 0 ? t.read : -1};
         std::sort(tabela.refused.begin(), tabela.refused.end());
         proof::TProofResult r;
         try {
@@ -93,10 +104,7 @@ void TfrmMain::Conferir(const std::string& arquivo) {
         for (const std::string& pagina : r.destinationDamage) erro(t.table + ": destino danificado: " + pagina);
         for (const std::string& linha : proof::ConversionLines(r)) AddLine(QString::fromStdString(linha));
         if (r.interrupted) {
-            // The conversion is whole; only its proof stops here.
-            MsgAviso(EConferencia("Conferência interrompida a pedido, na tabela " + t.table +
-                                  ": ela e as tabelas seguintes não foram conferidas"),
-                     QString());
+            interrompida(t.table);
             break;
         }
         Conta.TableVerified(i, r.verified, r.differing, r.missing);

@@ -20,6 +20,7 @@ struct TProofTable {
     std::string table;
     std::vector<std::string> key;  // the destination's primary key; empty: rows matched whole
     std::vector<int64_t> refused;  // see TTableInput
+    int64_t originRows = -1;       // see TTableInput
 };
 
 struct TProofResult : TTableResult {

@@ -122,9 +122,10 @@ public:
         int64_t ordinal = 0;
         TRowImage oi, di;
         std::string oid, did;
-        while (!o.Eof() || !d.Eof()) {
+        const auto originLeft = [&] { return !o.Eof() && (FIn.originRows < 0 || ordinal < FIn.originRows); };
+        while (originLeft() || !d.Eof()) {
             bool haveO = false, haveD = false;
-            while (!o.Eof() && !haveO) {
+            while (!haveO && originLeft()) {
                 ++ordinal;
                 while (refused != FIn.refused.end() && *refused < ordinal) ++refused;
                 if (refused != FIn.refused.end() && *refused == ordinal) {

@@ -63,6 +63,9 @@ struct TTableInput {
     // Origin rows the copy refused, by their place in the reading order (1 for
     // the first row read), ascending: they are not expected in the destination.
     std::vector<int64_t> refused;
+    // The origin rows the copy read, when it gave up before the end: the rows
+    // after them never reached the destination and are no difference. -1: all.
+    int64_t originRows = -1;
 };
 
 // Called now and then with the destination rows compared so far; false stops

@@ -181,4 +181,29 @@ TEST_F(Conferencia, AtMostTwentyDifferencesOfATableAreListedThenCounted) {
     EXPECT_EQ(w.Diferencas(), rows);
 }
 
+// "Parar" during the verification stops the verification alone: a warning
+// names the table it stopped at, and the conversion ends whole.
+TEST_F(Conferencia, AStopDuringTheVerificationEndsOnlyTheVerification) {
+    const std::string origin = CopyOfSample();
+    testdb::Isql(origin, "DELETE FROM CliCont WHERE Cli_Id NOT IN (SELECT Cli_Id FROM Cli);");
+    const std::string destination = dir.File("d.rv10db");
+    TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
+    w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
+    w.AntesDaConferencia = [&w](const std::string&) { w.Parar = true; };
+    w.sair = true;
+    w.show();
+    w.btnConv->click();
+    const QStringList log = w.LogLines();
+    const int at = log.indexOf(QString::fromUtf8("Conferência"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(log[at + 1].toStdString(), "EConferencia: \"Conferência interrompida a pedido, na tabela Emp: ela e as "
+                                         "tabelas seguintes não foram conferidas\" ");
+    EXPECT_EQ(log[at + 3], QString::fromUtf8("Concluído"));
+    EXPECT_EQ(w.Erro(), 0);
+    EXPECT_EQ(w.Aviso(), 2) << "the table the origin lacks, and the stop";
+    EXPECT_EQ(ExitCode, 0);
+    EXPECT_TRUE(fs::exists(destination));
+    for (const TTableTally& t : w.Conta.Tallies()) EXPECT_EQ(t.verified, -1) << t.table;
+}
+
 }  // namespace

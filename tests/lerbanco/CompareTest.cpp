@@ -87,7 +87,7 @@ TEST_F(Comparar, NamesWhatDiffersAndOnlyThat) {
     const std::string patched = Copy("trocada.rv10db");
     PatchFile(patched, "Ind\xFAstria e Com\xE9rcio", "Ind\xFAstrio e Com\xE9rcio");
     const std::string deleted = Copy("apagada.rv10db");
-    testdb::Isql(deleted, "DELETE FROM Prod WHERE Prod_Id = 7;");
+    testdb::Isql(deleted, "DELETE FROM Usr WHERE Usr_Id = 3;");
     const std::string added = Copy("acrescida.rv10db");
     testdb::Isql(added, "INSERT INTO GrpProd (GrpProd_Id, GrpProd_Nome) VALUES (900, 'Novo');");
     const struct {
@@ -107,8 +107,8 @@ TEST_F(Comparar, NamesWhatDiffersAndOnlyThat) {
           "  EMP [EMP_ID = 2]: EMP_NOME na origem 'Rações Conceição Indústria e Comércio S.A.', no destino "
           "'Rações Conceição Indústrio e Comércio S.A.'"}},
         {"a row deleted", clean, deleted, 7,
-         {"PROD\tdestino: 50\tconferidas: 50\tdiferentes: 0\tausentes: 1",
-          "  PROD [PROD_ID = 7]: linha da origem que não está no destino"}},
+         {"USR\tdestino: 3\tconferidas: 3\tdiferentes: 0\tausentes: 1",
+          "  USR [USR_ID = 3]: linha da origem que não está no destino"}},
         {"a row added", clean, added, 7,
          {"GRPPROD\tdestino: 9\tconferidas: 8\tdiferentes: 1\tausentes: 0",
           "  GRPPROD [GRPPROD_ID = 900]: linha do destino que não está na origem"}},
