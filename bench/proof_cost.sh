@@ -39,9 +39,9 @@ for scale in $scales; do
       cat "$work/stderr.txt" >&2
       exit 1
     fi
-    # "Conferência: 1.550.896 linhas do destino em 1,84 s"
-    line=$(grep -m1 '^Conferência: .* linhas do destino em ' "$work/stderr.txt")
-    rows=$(echo "$line" | sed -E 's/^Conferência: ([0-9.]+) linhas.*/\1/; s/\.//g')
+    # "Progresso: conferência de 1.550.896 linhas do destino em 1,84 s"
+    line=$(grep -m1 '^Progresso: conferência de .* linhas do destino em ' "$work/stderr.txt")
+    rows=$(echo "$line" | sed -E 's/^Progresso: conferência de ([0-9.]+) linhas.*/\1/; s/\.//g')
     proof_s+=("$(echo "$line" | sed -E 's/.* em ([0-9]+),([0-9]+) s$/\1.\2/')")
     conv_s+=("$(wall "$work/time.txt")")
     conv_mb+=("$(peak "$work/time.txt")")

@@ -65,7 +65,7 @@ void TfrmMain::Conferir(const std::string& arquivo) {
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
         if (sair && agora - ultimaLinha >= kLinhaDeProgressoMs) {
             ultimaLinha = agora;
-            const QString linha = QString::fromUtf8("Conferência: %1% (%2 de %3 linhas)")
+            const QString linha = QString::fromUtf8("Progresso: conferência %1% (%2 de %3 linhas)")
                                       .arg(pct)
                                       .arg(GroupThousands(feitas), GroupThousands(total));
             std::fputs((linha + '\n').toUtf8().constData(), stderr);
@@ -112,7 +112,7 @@ void TfrmMain::Conferir(const std::string& arquivo) {
     pbReg->setValue(pbReg->maximum());
     if (sair) {
         const qint64 ms = QDateTime::currentMSecsSinceEpoch() - inicio;
-        const QString linha = QString::fromUtf8("Conferência: %1 linhas do destino em %2 s")
+        const QString linha = QString::fromUtf8("Progresso: conferência de %1 linhas do destino em %2 s")
                                   .arg(GroupThousands(total))
                                   .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', 2));
         std::fputs((linha + '\n').toUtf8().constData(), stderr);

@@ -18,17 +18,10 @@ const TRule kRules[] = {
 };
 }  // namespace
 
-std::vector<TRule> RulesOf(const std::string& table) {
-    std::vector<TRule> rules;
-    for (const TRule& r : kRules)
-        if (base::SameText(r.table, table)) rules.push_back(r);
-    return rules;
-}
-
 std::vector<TBoundRule> BindRules(const std::string& table, const dbx::TDataSet& row) {
     std::vector<TBoundRule> bound;
-    for (const TRule& r : RulesOf(table)) {
-        dbx::TField* f = row.FindField(r.column);
+    for (const TRule& r : kRules) {
+        dbx::TField* f = base::SameText(r.table, table) ? row.FindField(r.column) : nullptr;
         if (!f) continue;
         const std::string name = r.kind == TRule::NullToZero
                                      ? f->FieldName() + ": nulo na origem, 0 no destino (regra da conversão)"

@@ -24,9 +24,6 @@ struct TRule {
     const char* value;  // EmptyTo's text
 };
 
-// The rules the conversion applies to rows of `table` (any letter case).
-std::vector<TRule> RulesOf(const std::string& table);
-
 // A rule bound to the field of a row it fills.
 struct TBoundRule {
     TRule rule;

@@ -32,23 +32,6 @@ enum : uint8_t { kTakesDefault = 1 };
 using dbx::TField;
 using dbx::Variant;
 
-// The copy's reading of the field-name list: pieces between ";", trimmed,
-// looked up by name.
-std::vector<TField*> Resolve(const std::string& campos, const dbx::TDataSet& ds) {
-    std::vector<TField*> out;
-    if (campos.empty()) return out;
-    for (size_t b = 0;;) {
-        const size_t e = campos.find(';', b);
-        std::string piece = campos.substr(b, e == std::string::npos ? std::string::npos : e - b);
-        const size_t f = piece.find_first_not_of(' ');
-        piece = f == std::string::npos ? "" : piece.substr(f, piece.find_last_not_of(' ') - f + 1);
-        out.push_back(ds.FieldByName(piece));
-        if (e == std::string::npos) break;
-        b = e + 1;
-    }
-    return out;
-}
-
 bool Exact(const TField& f) {
     using dbx::TFieldType;
     const TFieldType t = f.DataType();
@@ -90,11 +73,12 @@ struct TRowImage {
 
 class TComparison {
 public:
-    TComparison(const TTableInput& in, TTableResult& r) : FIn(in), FR(r), FExpected(*in.destination) {
+    TComparison(const TTableInput& in, TTableResult& r) : FIn(in), FR(r), FRow(*in.destination) {
         const std::string campos = GetSameFieldNames(*in.origin, *in.destination, {});
-        FOrigin = Resolve(campos, *in.origin);
-        FDestination = Resolve(campos, *in.destination);
-        for (TField* d : FDestination) FExpected_.push_back(FExpected.FieldByName(d->FieldName()));
+        // Read back as the copy reads it.
+        ResolveFields(campos, *in.origin, FOrigin);
+        ResolveFields(campos, *in.destination, FDestination);
+        for (TField* d : FDestination) FExpected.push_back(FRow.FieldByName(d->FieldName()));
         for (const std::string& k : in.key) {
             const auto it = std::find_if(FDestination.begin(), FDestination.end(),
                                          [&](const TField* d) { return base::SameText(d->FieldName(), k); });
@@ -107,11 +91,11 @@ public:
         FR.keyed = !FKey.empty();
         // Only the rules on compared columns: a column the origin lacks is
         // filled by its rule, but there is nothing of the origin's to compare it with.
-        for (TBoundRule& r : BindRules(in.table, FExpected))
-            if (std::find(FExpected_.begin(), FExpected_.end(), r.field) != FExpected_.end()) FRules.push_back(r);
+        for (TBoundRule& r : BindRules(in.table, FRow))
+            if (std::find(FExpected.begin(), FExpected.end(), r.field) != FExpected.end()) FRules.push_back(r);
         for (size_t i = 0; i < FDestination.size(); ++i) {
-            const int from = FOrigin[i]->Info().Scale, to = FExpected_[i]->Info().Scale;
-            FMayRound.push_back(Exact(*FExpected_[i]) && (from < to || FOrigin[i]->DataType() == dbx::TFieldType::ftFloat));
+            const int from = FOrigin[i]->Info().Scale, to = FExpected[i]->Info().Scale;
+            FMayRound.push_back(Exact(*FExpected[i]) && (from < to || FOrigin[i]->DataType() == dbx::TFieldType::ftFloat));
         }
     }
 
@@ -169,10 +153,10 @@ public:
 private:
     // The origin's current row as the copy would have inserted it.
     void Expect(TRowImage& row, int64_t ordinal) {
-        FExpected.ClearRow();
+        FRow.ClearRow();
         for (size_t i = 0; i < FOrigin.size(); ++i) {
             try {
-                FExpected_[i]->AssignValue(*FOrigin[i], FScratch);
+                FExpected[i]->AssignValue(*FOrigin[i], FScratch);
             } catch (const Exception&) {
                 // The copy lost this value too (counted in its "perdidos"): the
                 // field stays null, as the copy's did.
@@ -180,19 +164,19 @@ private:
             }
             if (FMayRound[i]) {
                 FOrigin[i]->GetValue(FScratch);
-                if (Rounded(FScratch, *FExpected_[i]))
-                    ++FR.conversions[RoundingName(FExpected_[i]->FieldName(), -FExpected_[i]->Info().Scale)];
+                if (Rounded(FScratch, *FExpected[i]))
+                    ++FR.conversions[RoundingName(FExpected[i]->FieldName(), -FExpected[i]->Info().Scale)];
             }
         }
         for (const TBoundRule& r : FRules)
             if (ApplyRule(r)) ++FR.conversions[r.name];
-        Image(FExpected_, row);
+        Image(FExpected, row);
         row.ordinal = ordinal;
         row.flags.clear();
-        for (size_t i = 0; i < FExpected_.size(); ++i)
+        for (size_t i = 0; i < FExpected.size(); ++i)
             // The insert leaves a null out, and the column then takes its default.
-            if (FExpected_[i]->IsNull() && FDestination[i]->Info().HasDefault) {
-                row.flags.resize(FExpected_.size(), 0);
+            if (FExpected[i]->IsNull() && FDestination[i]->Info().HasDefault) {
+                row.flags.resize(FExpected.size(), 0);
                 row.flags[i] |= kTakesDefault;
             }
     }
@@ -300,8 +284,8 @@ private:
 
     const TTableInput& FIn;
     TTableResult& FR;
-    TRowBuffer FExpected;
-    std::vector<TField*> FOrigin, FDestination, FExpected_;
+    TRowBuffer FRow;
+    std::vector<TField*> FOrigin, FDestination, FExpected;
     std::vector<size_t> FKey;  // indices into the matched columns
     std::vector<bool> FMayRound;
     std::vector<TBoundRule> FRules;

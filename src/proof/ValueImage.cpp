@@ -82,12 +82,6 @@ dbx::Variant ReadImage(const std::string& image, size_t& at) {
     return v;
 }
 
-size_t SkipImage(const std::string& image, size_t& at) {
-    const size_t start = at;
-    ReadImage(image, at);
-    return start;
-}
-
 std::string ValueText(const dbx::Variant& v) {
     using dbx::VarKind;
     switch (v.Kind()) {

@@ -13,8 +13,6 @@ namespace proof {
 void AppendImage(const dbx::Variant& v, std::string& image);
 // The value whose image starts at `at`; `at` moves past it.
 dbx::Variant ReadImage(const std::string& image, size_t& at);
-// Moves `at` past one value's image without decoding it; returns where it began.
-size_t SkipImage(const std::string& image, size_t& at);
 
 // 'text' (UTF-8, cut short when long), 12.50, 2001-02-03 04:05:06.0000, 0x0A1B, null.
 std::string ValueText(const dbx::Variant& v);
