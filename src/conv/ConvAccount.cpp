@@ -90,6 +90,7 @@ void TConvAccount::TableStart(const std::string& table) {
     FExtra.clear();
     FKey.clear();
     FUsed = 0;
+    FStarted = 0;
     FPosted.clear();
     FProgress.TableStarted(table);
 }
@@ -116,6 +117,7 @@ void TConvAccount::FieldsResolved(const std::vector<TField*>& origin, const std:
         if (std::find(destination.begin(), destination.end(), f) == destination.end()) FExtra.push_back(f);
     }
     FKey = destinationSet.KeyFieldNames();
+    if (TTableTally* t = Current()) t->key = FKey;
     FResolved = true;
 }
 
@@ -127,6 +129,7 @@ void TConvAccount::RowStart() {
     for (size_t i = 0; i < FOrigin.size(); ++i) FOrigin[i]->GetValue(row.origin[i]);
     row.lost.clear();
     row.refused = false;
+    row.ordinal = ++FStarted;
 }
 
 void TConvAccount::ValueLost(size_t i, const std::string& message) {
@@ -144,6 +147,7 @@ void TConvAccount::RowPosted() {
 void TConvAccount::RowRefused(const std::string& message) {
     if (TTableTally* t = Current()) ++t->refused;
     if (!FUsed) return;
+    if (TTableTally* t = Current()) t->refusedRows.push_back(Slot().ordinal);
     Slot().refused = true;
     // The hooks' columns are not posted: the row keeps only the origin's values.
     Slot().extra.assign(FExtra.size(), Variant());
@@ -154,6 +158,7 @@ void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
     if (TTableTally* t = Current()) ++t->refused;
     if (index < 0 || size_t(index) >= FPosted.size()) return;
     RowValues& row = FRows[FPosted[size_t(index)]];
+    if (TTableTally* t = Current()) t->refusedRows.push_back(row.ordinal);
     row.refused = true;
     WriteRefused(row, message);
 }
@@ -214,6 +219,13 @@ const TTableTally* TConvAccount::TableEnd(int64_t read, TSQLConnection& destinat
     t->state = stopped ? TTableState::Interrupted : TTableState::Copied;
     t->destination = CountRows(destination, FTable);
     return t;
+}
+
+void TConvAccount::TableVerified(size_t index, int64_t verified, int64_t differing, int64_t missing) {
+    TTableTally& t = FTallies.at(index);
+    t.verified = verified;
+    t.differing = differing;
+    t.missing = missing;
 }
 
 std::string TConvAccount::KeyText(const RowValues& row) const {

@@ -75,6 +75,8 @@ public:
     // After the table's commit (or its failure): counts the destination table
     // and returns the tally, or null when the table never started.
     const TTableTally* TableEnd(int64_t read, dbx::TSQLConnection& destination, std::exception_ptr failure);
+    // The verification's figures for table `index` of Tallies().
+    void TableVerified(size_t index, int64_t verified, int64_t differing, int64_t missing);
 
 private:
     struct RowValues {
@@ -82,6 +84,7 @@ private:
         std::vector<dbx::Variant> extra;   // one per destination-only column
         std::vector<std::pair<size_t, std::string>> lost;  // column, message
         bool refused = false;
+        int64_t ordinal = 0;  // the row's place in the origin's reading order
     };
     TTableTally* Current();
     RowValues& Slot() { return FRows[FUsed - 1]; }
@@ -100,5 +103,6 @@ private:
     std::vector<std::string> FKey;  // primary-key columns of the destination table
     std::vector<RowValues> FRows;   // reused from batch to batch
     size_t FUsed = 0;
+    int64_t FStarted = 0;           // rows started in the current table
     std::vector<size_t> FPosted;    // slots of the rows in the buffer, in posting order
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The summary written after a run's elapsed time: a heading line beginning
 // with "Resumo", one line per table (its name, then origin, destination,
-// refused, rows lost to the origin's damage when any was, and lost values),
+// refused, rows lost to the origin's damage when any was, lost values, and the
+// rows the verification found equal once it ran),
 // a total line.
 #include <QString>
 #include <QStringList>

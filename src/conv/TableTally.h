@@ -4,6 +4,7 @@
 // values lost from rows that were kept.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class TTableState {
     NotReached,   // the run ended (stopped or failed) before its task
@@ -24,6 +25,14 @@ struct TTableTally {
     int64_t valuesLost = 0;   // values left null or default in rows that were kept
     int64_t damaged = 0;      // origin rows left out because their pages are damaged (not in `origin`)
     bool damageUnknown = false;  // a damaged page whose rows could not be counted
+    // What the copy learned for the verification at the end of the run: the
+    // destination's key, and where in the origin's reading order (1 for the
+    // first row read) each refused row stood.
+    std::vector<std::string> key{};
+    std::vector<int64_t> refusedRows{};
+    int64_t verified = -1;    // rows the verification found equal to the origin's; -1: not verified
+    int64_t differing = 0;    // destination rows that differ from the origin's or have none there
+    int64_t missing = 0;      // origin rows neither refused nor in the destination
 
     bool HasNumbers() const { return state == TTableState::Copied || state == TTableState::Interrupted; }
     // Rows read that are neither in the destination nor refused. Only rows this

@@ -180,6 +180,17 @@ public:
     // plain title back, the log saved.
     void TerminarContas();
 
+    // The verification ("Conferência"): every table the run copied, read back
+    // from the pages of `arquivo` (which the engine has closed) and compared
+    // with the origin; each difference an error line under its table, the
+    // figures in the summary's column "conferidas".
+    void Conferir(const std::string& arquivo);
+    // Called with the file just before the verification reads it. Tests change
+    // a page here, as a disk or another program could.
+    std::function<void(const std::string& arquivo)> AntesDaConferencia;
+    // Rows the verification found different or missing, in every table.
+    int64_t Diferencas() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #include "conv/OpenFailureText.h"
 #include "conv/ServerText.h"
 #include "conv/SpaceCheck.h"
+#include "conv/SummaryText.h"
 #include "conv/UfrmMain.h"
 #include "dbx/DatabaseName.h"
 #include "lib/Dialogs.h"
@@ -72,6 +73,11 @@ void TfrmMain::btnConvClick() {
                                    (Conta.RefusedFile().Written()
                                         ? QString::fromUtf8("\rLinhas rejeitadas: ") + Conta.RefusedFile().FileName()
                                         : QString()) +
+                                   (Diferencas() == 0
+                                        ? QString()
+                                        : QString::fromUtf8("\rConferência: %1 linhas diferem entre a origem e o "
+                                                            "destino (ver o log)")
+                                              .arg(GroupThousands(Diferencas()))) +
                                    (FIncompleto.isEmpty() ? QString()
                                                           : QString::fromUtf8("\rBanco incompleto: ") + FIncompleto) +
                                    (FApagado.isEmpty()

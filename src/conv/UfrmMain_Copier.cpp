@@ -29,21 +29,6 @@ std::string Format(const char* fmt, const std::string& a) {
 // A progress bar stepped past its maximum stops there.
 void StepBy(QProgressBar* pb, int delta) { pb->setValue(std::min(pb->value() + delta, pb->maximum())); }
 
-// Reads a field-name list back: pieces between ";", trimmed, looked up by name
-// (a dataset without such a field fails).
-void ResolveFields(const std::string& campos, const TDataSet& ds, std::vector<TField*>& out) {
-    if (campos.empty()) return;
-    size_t b = 0;
-    for (;;) {
-        const size_t e = campos.find(';', b);
-        std::string piece = campos.substr(b, e == std::string::npos ? std::string::npos : e - b);
-        const size_t f = piece.find_first_not_of(' ');
-        piece = f == std::string::npos ? "" : piece.substr(f, piece.find_last_not_of(' ') - f + 1);
-        out.push_back(ds.FieldByName(piece));
-        if (e == std::string::npos) break;
-        b = e + 1;
-    }
-}
 // One warning per column of a type the data layer does not handle, on either
 // side: the column is left out and the rest of the table is copied.
 std::vector<std::string> SkippedColumnNotes(const TDataSet& orig, const TDataSet& dest) {

@@ -1,5 +1,5 @@
 // The conversion run: the structure copied, the tables of the plan (ConvPlan.h)
-// in order, the destination optimised; twenty tasks in all.
+// in order, the destination optimised and verified; twenty-one tasks in all.
 #include <QDateTime>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -29,7 +29,7 @@ void TfrmMain::Converter() {
     AddLine("Iniciado em " + FormatDateTime(dhIni));
     IniciarContas(dhIni);
     pbTabela->setValue(0);
-    pbTabela->setMaximum(static_cast<int>(kPlan.size()) + 3);
+    pbTabela->setMaximum(static_cast<int>(kPlan.size()) + 4);
     DisableRefresh(memoLog);
     tmr1->start();
     // Drawn five times a second while the tables are copied, not after every batch.
@@ -93,10 +93,21 @@ void TfrmMain::Converter() {
         Tarefa("Otimizar Banco de Dados", true);
         try {
             dtmConv->sqlConnDestino.ExecuteDirect("execute procedure OTM_IX");
+            // The verification reads the file from its pages: the engine lets it go
+            // first, with every page on disk (where the disk may fill up too).
+            dtmConv->sqlConnDestino.Close();
         } catch (const Exception& E) {
             FalhaDoDestino(E);
             throw;
         }
+        if (escritaAdiada) {
+            escritaAdiada = false;
+            std::string motivo;
+            if (!SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Normal,
+                              &motivo))
+                MsgCheck(Exception(motivo), QString());
+        }
+        Conferir(destino);
         Tarefa("Concluído", false);
         completo = true;
     } catch (const EFalhaDestino& E) {

@@ -66,6 +66,7 @@ void TPageTable::OpenTable(const ods::TDatabase& db, const ods::TTable& table) {
         info.Scale = c.Scale;
         info.CharSet = c.CharSet;
         info.Nullable = c.Nullable;
+        info.HasDefault = c.HasDefault;
         const bool toUtf8 = IsText(c) && !PassesBytes(c.CharSet);
         unsigned length = 0;
         switch (c.Type) {

@@ -1,6 +1,7 @@
 // LerBanco: a support tool that reads a Firebird database file straight from
 // its pages, with the reader alone (no engine, no Qt), and prints its tables'
-// row counts, one table as CSV, or the damage the file holds.
+// row counts, one table as CSV, or the damage the file holds; or compares a
+// conversion's two files as the conversion's own verification does.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lerbanco/CompareFiles.h"
 #include "lerbanco/DamageText.h"
 #include "lerbanco/TableCsv.h"
 #include "lerbanco/TableName.h"
@@ -22,6 +24,7 @@ enum ExitCode { kDone = 0, kRefused = 1, kNoTable = 2, kTableFailed = 3, kUsage 
 const char kUsageText[] =
     "Uso: LerBanco ARQUIVO [TABELA]\n"
     "     LerBanco --verificar ARQUIVO\n"
+    "     LerBanco --comparar ORIGEM DESTINO\n"
     "Lê um banco de dados Firebird (ODS 10.1, 11.x ou 12.x) direto das suas páginas, sem o\n"
     "motor do banco. O arquivo é aberto só para leitura e nunca é gravado.\n"
     "\n"
@@ -32,6 +35,13 @@ const char kUsageText[] =
     "                            lê todas as tabelas e escreve só o relatório de danos: por\n"
     "                            tabela NOME<TAB>legíveis: N<TAB>perdidas: M (M \"desconhecida\"\n"
     "                            quando não se pode contar), e uma linha por página danificada\n"
+    "  LerBanco --comparar ORIGEM DESTINO\n"
+    "                            a conferência de uma conversão: cada tabela do DESTINO que a\n"
+    "                            ORIGEM também tem, linha a linha pela chave primária, valor a\n"
+    "                            valor pelas mesmas conversões da cópia: NOME<TAB>destino: N<TAB>\n"
+    "                            conferidas: C<TAB>diferentes: D<TAB>ausentes: A e, recuadas, as\n"
+    "                            20 primeiras diferenças e as mudanças que a conversão faz de\n"
+    "                            propósito. Linhas que a conversão rejeitou contam como ausentes\n"
     "  LerBanco -?               este texto (também --help ou -h)\n"
     "\n"
     "O nome da tabela vale como no SQL: sem aspas, em maiúsculas (clientes é CLIENTES);\n"
@@ -60,7 +70,8 @@ const char kUsageText[] =
     "  4  uso incorreto\n"
     "  5  a saída não pôde ser escrita (disco cheio, por exemplo)\n"
     "  6  feito, mas linhas ou valores se perderam em páginas danificadas (o relatório em\n"
-    "     stderr; com --verificar, na saída); 3 prevalece sobre 6\n";
+    "     stderr; com --verificar, na saída); 3 prevalece sobre 6\n"
+    "  7  --comparar: a origem e o destino diferem (linhas diferentes ou ausentes)\n";
 
 void Say(const std::string& line) { std::cerr << "LerBanco: " << line << '\n'; }
 
@@ -155,7 +166,16 @@ int main(int argc, char** argv) {
         return kDone;
     }
     const bool check = !args.empty() && args[0] == "--verificar";
-    if (args.empty() || args.size() > 2 || (check && args.size() != 2)) {
+    const bool compare = !args.empty() && args[0] == "--comparar";
+    if (compare && args.size() == 3) {
+        const int code = lerbanco::CompareFiles(args[1], args[2], std::cout, std::cerr);
+        if (!std::cout.flush()) {
+            Say("a saída não pôde ser escrita.");
+            return kOutputFailed;
+        }
+        return code;
+    }
+    if (args.empty() || args.size() > 2 || (check && args.size() != 2) || compare) {
         std::cerr << kUsageText;
         return kUsage;
     }

@@ -27,3 +27,17 @@ std::string GetSameFieldNames(const dbx::TDataSet& DataSet1, const dbx::TDataSet
     common.Delimiter = ';';
     return common.DelimitedText();
 }
+
+void ResolveFields(const std::string& campos, const dbx::TDataSet& ds, std::vector<dbx::TField*>& out) {
+    if (campos.empty()) return;
+    size_t b = 0;
+    for (;;) {
+        const size_t e = campos.find(';', b);
+        std::string piece = campos.substr(b, e == std::string::npos ? std::string::npos : e - b);
+        const size_t f = piece.find_first_not_of(' ');
+        piece = f == std::string::npos ? "" : piece.substr(f, piece.find_last_not_of(' ') - f + 1);
+        out.push_back(ds.FieldByName(piece));
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
+}

@@ -15,3 +15,8 @@ void GetSameFieldNames(const dbx::TDataSet& DataSet1, const dbx::TDataSet& DataS
 // double quotes.
 std::string GetSameFieldNames(const dbx::TDataSet& DataSet1, const dbx::TDataSet& DataSet2,
                               const std::vector<std::string>& IgnoreFieldNames);
+
+// Reads a field-name list back, as the copier does: pieces between ";", trimmed
+// of blanks, each looked up in `ds` by name (quoting is not undone); appends
+// the fields to `out`. Fails with EDatabaseError for a name `ds` lacks.
+void ResolveFields(const std::string& campos, const dbx::TDataSet& ds, std::vector<dbx::TField*>& out);

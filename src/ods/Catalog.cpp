@@ -313,6 +313,7 @@ std::vector<std::unique_ptr<TTableMeta>> ReadCatalog(TStore& store, TVersionRead
         c.Column.SubType = f.Type == 261 ? f.SubType : 0;
         c.Column.CharSet = (f.Type == 14 || f.Type == 37 || (f.Type == 261 && f.SubType == 1)) ? unsigned(f.CharSet) : 0;
         c.Column.Nullable = !(f.NotNull || r.Int(sys::rfNullFlag) == 1);
+        c.Column.HasDefault = !r.Null(sys::rfDefaultValue) || !f.DefaultBlr.empty();
         if (!ods12 && !c.Column.Nullable) {
             std::string blr;
             if (!r.Null(sys::rfDefaultValue)) ReadBlob(store, *relationFields.Pages, r.BlobId(sys::rfDefaultValue), blr, relationFields.Blobs);

@@ -102,6 +102,7 @@ struct TColumn {
     int SubType = 0;         // Blob: 1 text, 0 binary, other values as declared
     unsigned CharSet = 0;    // Char/VarChar/text Blob: 0 NONE, 1 OCTETS, 4 UTF8, 21 ISO8859_1, 53 WIN1252, ...
     bool Nullable = true;    // false when the column (or its domain) is NOT NULL
+    bool HasDefault = false; // the column or its domain declares a default (an insert that leaves it out gets it)
 };
 
 // A column the reader does not give (its values are not stored, or not read).

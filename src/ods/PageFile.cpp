@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 
 #include "ods/Bytes.h"
@@ -43,7 +44,9 @@ bool HeldByAnother(int fd) {
     probe.l_type = F_RDLCK;
     probe.l_whence = SEEK_SET;
     probe.l_start = 0;
-    probe.l_len = 0;
+    // Every byte but the last one a lock can name: there the converter claims
+    // its own working file (base/WorkingFile.cpp), which it reads back itself.
+    probe.l_len = LLONG_MAX - 1;
 #ifdef F_OFD_GETLK
     if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return true;
 #else

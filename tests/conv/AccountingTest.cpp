@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Numbers {
-    long long origin = -1, destination = -1, refused = -1, lost = -1;
+    long long origin = -1, destination = -1, refused = -1, lost = -1, verified = -1;
     std::string rest;  // words after the numbers, or in their place
 };
 
@@ -34,15 +35,17 @@ std::map<std::string, Numbers> Summary(const QStringList& log) {
     for (qsizetype i = 0; i < log.size() && at < 0; ++i)
         if (log[i].startsWith("Resumo")) at = i;
     if (at < 0) return out;
+    // As many numbers as the heading has columns: "conferidas" once the verification ran.
+    const int columns = std::min(5, int(log[at].split(' ', Qt::SkipEmptyParts).size()) - 1);
     for (qsizetype i = at + 1; i < log.size(); ++i) {
         std::istringstream in(log[i].toStdString());
         std::string name;
         in >> name;
         Numbers n;
-        long long* cells[] = {&n.origin, &n.destination, &n.refused, &n.lost};
+        long long* cells[] = {&n.origin, &n.destination, &n.refused, &n.lost, &n.verified};
         std::string w;
         int k = 0;
-        while (k < 4 && in >> w) {
+        while (k < columns && in >> w) {
             std::string digits;
             for (char c : w)
                 if (c != '.') digits += c;
@@ -119,6 +122,8 @@ TEST_F(Accounting, EveryNumberOfTheSummaryMatchesBothDatabases) {
         EXPECT_EQ(n.refused, refused.count(t) ? refused.at(t) : 0);
         EXPECT_EQ(n.lost, lost.count(t) ? lost.at(t) : 0);
         EXPECT_EQ(n.origin, n.destination + n.refused);
+        // Refused rows and a lost value are no difference: every row that arrived is conferida.
+        EXPECT_EQ(n.verified, n.destination);
         EXPECT_EQ(n.rest, "");
         totals[0] += n.origin, totals[1] += n.destination, totals[2] += n.refused, totals[3] += n.lost;
     }
@@ -204,7 +209,13 @@ TEST_F(Accounting, RowsThatVanishWithoutANoteAreAnError) {
                            .arg(o - d));
     const qsizetype task = log.indexOf("3.5: Incompatibilidades entre Grupos de Produtos");
     EXPECT_EQ(log.indexOf(lost[0]), task + 1) << "told in the table's own task";
-    EXPECT_EQ(frmMain->Erro(), 2) << "the orphan contact and the rows gone";
+    // The verification names each row gone by its key; the rows there are conferidas.
+    const QStringList gone = log.filter(QRegularExpression("^EConferencia: \"IcpGrpProd \\[GRPPROD_ID1 = [0-9]+, "
+                                                           "GRPPROD_ID2 = [0-9]+\\]: linha da origem que não está no "
+                                                           "destino\" $"));
+    EXPECT_EQ(gone.size(), o - d) << log.join("\n").toStdString();
+    EXPECT_EQ(n.verified, d);
+    EXPECT_EQ(frmMain->Erro(), 2 + (o - d)) << "the orphan contact, the rows gone, and each of them named";
 }
 
 // The title during a run shows the share of rows done, rising, and the plain

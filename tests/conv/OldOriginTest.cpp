@@ -116,8 +116,9 @@ std::vector<long long> Numbers(const std::string& line) {
 // second half overwritten: the conversion
 // copies every row still readable, no row twice and none that the undamaged
 // file lacks; the log names the page, the summary's columns add up, and the
-// run ends with errors. On an older engine's file and on one of this engine's
-// own structure.
+// run ends with errors; the verification finds every row that reached the
+// destination equal to its origin row. On an older engine's file and on one of
+// this engine's own structure.
 TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
     const struct {
         const char* name;
@@ -165,8 +166,9 @@ TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
         for (size_t i = 1; i < got.size(); ++i) {
             const std::vector<long long> g = Numbers(got[i]), w = Numbers(want[i]);
             if (w.empty()) continue;  // a table the origin lacks
-            ASSERT_EQ(g.size(), 5u) << got[i];
+            ASSERT_EQ(g.size(), 6u) << got[i];
             EXPECT_EQ(g[0], w[0]) << "the origin's rows, readable or not: " << got[i];
+            EXPECT_EQ(g[5], g[1]) << "every row that reached the destination conferida: " << got[i];
             EXPECT_EQ(g[0], g[1] + g[2] + g[3]) << "origin = destination + refused + lost to damage: " << got[i];
             EXPECT_EQ(g[2], w[2]) << got[i];
             if (got[i].rfind("RelFormProd ", 0) == 0) {
@@ -176,6 +178,9 @@ TEST(OldOrigin, ADamagedPageCostsOnlyItsRowsAndIsShown) {
             }
         }
         EXPECT_GT(lost, 0);
+        // The verification reads the origin with the same reader: the rows the
+        // damage cost are no difference.
+        EXPECT_EQ(r.outcome.out.find("EConferencia"), std::string::npos) << r.outcome.out;
 
         // The rows: every table but the damaged one as from the clean file; the
         // damaged one a subset of it, short by exactly the rows counted lost.

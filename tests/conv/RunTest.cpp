@@ -68,7 +68,7 @@ TEST_F(Run, TheSampleOriginConvertsWithOneRejectedContact) {
     EXPECT_EQ(MaskedLog().join("\n").toStdString(), expected.join("\n").toStdString());
     EXPECT_EQ(w.Erro(), 1);
     EXPECT_EQ(w.Aviso(), 1);
-    EXPECT_EQ(w.pbTabela->value(), 20);
+    EXPECT_EQ(w.pbTabela->value(), 21);
     EXPECT_FALSE(w.Convertendo);
     EXPECT_TRUE(w.Iniciado);
     EXPECT_FALSE(dtmConv->sqlConnOrigem.Connected());

@@ -71,6 +71,19 @@ Accounting ExpectRowsAccounted(const ParsedLog& log, const Counts& origin, const
             if (line->second.words.empty() && !tableFailed) {
                 EXPECT_EQ(n.origin, o) << task.table << ": the summary's origin rows";
             }
+            // Refused rows, damage and failures are no differences: a table the
+            // verification names no difference of has every destination row conferida.
+            if (n.verified >= 0) {
+                const Section* proof = log.Find("Conferência");
+                int differences = 0;
+                for (const Failure& f : proof ? proof->failures : std::vector<Failure>{})
+                    differences += f.cls == "EConferencia" && f.message.rfind(task.table + std::string(" "), 0) == 0;
+                if (differences == 0) {
+                    EXPECT_EQ(n.verified, n.destination) << task.table << ": conferidas against destino";
+                } else {
+                    EXPECT_LE(n.verified, n.destination) << task.table << ": conferidas with differences";
+                }
+            }
         }
         if (cutLast && s == &log.sections.back()) {
             EXPECT_EQ(d, 0) << task.table << ": the copy was cut off before its commit";

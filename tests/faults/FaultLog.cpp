@@ -21,6 +21,7 @@ const std::vector<PlanTask>& Plan() {
         std::vector<PlanTask> tasks = {{"1: Copiar arquivo de estrutura", nullptr}};
         for (const TPlanStep& step : kPlan) tasks.push_back({step.caption, step.table});
         tasks.push_back({"Otimizar Banco de Dados", nullptr});
+        tasks.push_back({"Conferência", nullptr});
         tasks.push_back({"Concluído", nullptr});
         return tasks;
     }();
@@ -150,9 +151,22 @@ void ParseSummaryLine(const std::string& line, ParsedLog& log) {
         out = std::stoll(w);
         return true;
     };
-    s.numbers = words.size() >= 4 && number(words[0], s.origin) && number(words[1], s.destination) &&
-                number(words[2], s.refused) && number(words[3], s.lost);
-    if (!s.numbers || words.size() > 4) s.words = line.substr(name.size());
+    // The numbers stand under the headings of the "Resumo" line, in their order.
+    const size_t n = log.columns.size();
+    s.numbers = n > 0 && words.size() >= n;
+    for (size_t i = 0; s.numbers && i < n; ++i) {
+        long long value = 0;
+        const std::string& heading = log.columns[i];
+        if (heading == "conferidas" && words[i] == "-") continue;
+        s.numbers = number(words[i], value);
+        if (heading == "origem") s.origin = value;
+        else if (heading == "destino") s.destination = value;
+        else if (heading == "rejeitadas") s.refused = value;
+        else if (heading == "perdidos") s.lost = value;
+        else if (heading == "conferidas") s.verified = value;
+        else s.unreadable = value;
+    }
+    if (!s.numbers || words.size() > n) s.words = line.substr(name.size());
     if (log.summary.count(name)) log.stray.push_back(line);
     log.summary[name] = s;
 }
@@ -197,6 +211,8 @@ ParsedLog ParseLog(const std::vector<std::string>& lines) {
         }
         if (log.ended && line.rfind("Resumo", 0) == 0) {
             log.hasSummary = true;
+            std::istringstream in(line.substr(6));
+            for (std::string heading; in >> heading;) log.columns.push_back(heading);
             continue;
         }
         if (line.rfind("Iniciado em ", 0) == 0) { log.started = true; continue; }
@@ -214,7 +230,10 @@ ParsedLog ParseLog(const std::vector<std::string>& lines) {
                            std::all_of(line.begin(), line.begin() + static_cast<long>(colon),
                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
         if (!named) {
-            log.stray.push_back(line);
+            if (!log.sections.empty() && log.sections.back().caption == "Conferência")
+                log.sections.back().notes.push_back(line);
+            else
+                log.stray.push_back(line);
             continue;
         }
         Failure f;

@@ -13,7 +13,7 @@
 namespace faults {
 
 // The tasks of a run in order: the plan's tables between the copy of the
-// structure and the last two tasks.
+// structure and the last three tasks.
 struct PlanTask {
     const char* caption;
     const char* table;  // null for the tasks that copy no table
@@ -45,12 +45,16 @@ struct Failure {
 struct Section {
     std::string caption;
     std::vector<Failure> failures;
+    // The verification's plain lines: the values the conversion changed on purpose, by name.
+    std::vector<std::string> notes;
 };
 
 // One table's line of the summary after the run's end lines.
 struct SummaryLine {
     bool numbers = false;  // else the line says in words why the table has none
     long long origin = 0, destination = 0, refused = 0, lost = 0;
+    long long unreadable = 0;  // "ilegíveis", when the summary has that column
+    long long verified = -1;   // "conferidas", when the run's verification gave the table a number
     std::string words;
 };
 
@@ -59,6 +63,7 @@ struct ParsedLog {
     // By table name as the summary writes it; "Total" too.
     std::map<std::string, SummaryLine> summary;
     bool hasSummary = false;
+    std::vector<std::string> columns;  // the headings of the "Resumo" line
     std::vector<Failure> beforeTasks;
     std::vector<Section> sections;
     std::vector<std::string> stray;  // lines that are no task, failure, start or end

@@ -330,7 +330,8 @@ TEST_F(ServerWindow, ARefusedLoginIsAskedAgainUntilTheServerTakesIt) {
     }
     EXPECT_TRUE(boxes.size() == 1 && boxes[0].text.contains(QString::fromUtf8("Ocorreram erros")))
         << "only the box of the sample's refused contact";
-    EXPECT_TRUE(MaskedLog().contains(QRegularExpression(R"(^Total +809 +808 +1 +0$)")))
+    // The last figure: every row that reached the destination conferida against the server's origin.
+    EXPECT_TRUE(MaskedLog().contains(QRegularExpression(R"(^Total +809 +808 +1 +0 +808$)")))
         << MaskedLog().join("\n").toStdString();
     EXPECT_EQ(dtmConv->sqlConnOrigem.Params.Values("User_Name"), "SYSDBA");
     EXPECT_EQ(dtmConv->sqlConnOrigem.Params.Values("Password"), "") << "kept for the run only";

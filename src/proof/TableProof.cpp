@@ -1,0 +1,306 @@
+// The comparison of one table with its origin (see TableProof.h).
+//
+// Both tables are read forward once. The copy inserts the origin's rows in the
+// order it reads them, so the destination's rows mostly come in the same
+// order: each pair is compared as it is read, and only rows met out of order
+// wait, in a map by key, for their partner. Memory grows with the disorder,
+// not with the table.
+#include "proof/TableProof.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "base/Misc.h"
+#include "base/Text.h"
+#include "dbx/RowKey.h"
+#include "dbx/TDataSet.h"
+#include "dbx/TField.h"
+#include "lib/DBMisc.h"
+#include "proof/KnownConversions.h"
+#include "proof/RowBuffer.h"
+#include "proof/ValueImage.h"
+
+namespace proof {
+
+namespace {
+constexpr int64_t kProgressEvery = 4096;
+
+// Flags of one origin value in its expected row.
+enum : uint8_t { kTakesDefault = 1 };
+
+using dbx::TField;
+using dbx::Variant;
+
+bool Exact(const TField& f) {
+    using dbx::TFieldType;
+    const TFieldType t = f.DataType();
+    return t == TFieldType::ftFMTBcd || t == TFieldType::ftSmallint || t == TFieldType::ftInteger ||
+           t == TFieldType::ftLargeint;
+}
+
+int64_t Pow10(int n) {
+    int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// Whether the destination field's conversion rounded the origin's value into
+// its scale: an exact number with more decimals than the column keeps, or a
+// double that is not a whole number of the column's units.
+bool Rounded(const Variant& origin, const TField& expected) {
+    if (!Exact(expected) || expected.IsNull()) return false;
+    const int decimals = -expected.Info().Scale;
+    if (origin.Kind() == dbx::VarKind::Integer) {
+        const int extra = origin.Scale() - decimals;
+        return extra > 0 && (extra > 18 || origin.IntValue() % Pow10(extra) != 0);
+    }
+    if (origin.Kind() == dbx::VarKind::Double && std::isfinite(origin.DblValue())) {
+        const long double units = static_cast<long double>(origin.DblValue()) * Pow10(decimals);
+        return units != std::roundl(units);
+    }
+    return false;
+}
+
+// One row as compared: its values' images, where each column's image starts,
+// and the flags of the origin's values.
+struct TRowImage {
+    std::string values;
+    std::vector<uint32_t> at;
+    std::string flags;  // empty when no value has any
+    int64_t ordinal = 0;
+};
+
+class TComparison {
+public:
+    TComparison(const TTableInput& in, TTableResult& r) : FIn(in), FR(r), FRow(*in.destination) {
+        const std::string campos = GetSameFieldNames(*in.origin, *in.destination, {});
+        // Read back as the copy reads it.
+        ResolveFields(campos, *in.origin, FOrigin);
+        ResolveFields(campos, *in.destination, FDestination);
+        for (TField* d : FDestination) FExpected.push_back(FRow.FieldByName(d->FieldName()));
+        for (const std::string& k : in.key) {
+            const auto it = std::find_if(FDestination.begin(), FDestination.end(),
+                                         [&](const TField* d) { return base::SameText(d->FieldName(), k); });
+            if (it == FDestination.end()) {
+                FKey.clear();
+                break;
+            }
+            FKey.push_back(size_t(it - FDestination.begin()));
+        }
+        FR.keyed = !FKey.empty();
+        // Only the rules on compared columns: a column the origin lacks is
+        // filled by its rule, but there is nothing of the origin's to compare it with.
+        for (TBoundRule& r : BindRules(in.table, FRow))
+            if (std::find(FExpected.begin(), FExpected.end(), r.field) != FExpected.end()) FRules.push_back(r);
+        for (size_t i = 0; i < FDestination.size(); ++i) {
+            const int from = FOrigin[i]->Info().Scale, to = FExpected[i]->Info().Scale;
+            FMayRound.push_back(Exact(*FExpected[i]) && (from < to || FOrigin[i]->DataType() == dbx::TFieldType::ftFloat));
+        }
+    }
+
+    void Run(const TProgress& progress) {
+        dbx::TDataSet& o = *FIn.origin;
+        dbx::TDataSet& d = *FIn.destination;
+        auto refused = FIn.refused.begin();
+        int64_t ordinal = 0;
+        TRowImage oi, di;
+        std::string oid, did;
+        const auto originLeft = [&] { return !o.Eof() && (FIn.originRows < 0 || ordinal < FIn.originRows); };
+        while (originLeft() || !d.Eof()) {
+            bool haveO = false, haveD = false;
+            while (!haveO && originLeft()) {
+                ++ordinal;
+                while (refused != FIn.refused.end() && *refused < ordinal) ++refused;
+                if (refused != FIn.refused.end() && *refused == ordinal) {
+                    ++FR.excused;
+                } else {
+                    Expect(oi, ordinal);
+                    Identity(oi, oid);
+                    haveO = true;
+                }
+                o.Next();
+            }
+            if (!d.Eof()) {
+                Image(FDestination, di);
+                Identity(di, did);
+                haveD = true;
+                di.ordinal = ++FR.destination;
+                d.Next();
+            }
+            if (haveO && haveD && oid == did) {
+                Compare(oi, di);
+            } else {
+                if (haveO) Place(oi, oid);
+                if (haveD) PlaceDestination(di, did);
+            }
+            if (progress && FR.destination % kProgressEvery == 0 && haveD && !progress(FR.destination)) {
+                FR.interrupted = true;
+                return;
+            }
+        }
+        // Told in the order the rows were read, not the map's.
+        for (const TRowImage* row : ByOrdinal(FWaitingOrigin)) {
+            ++FR.missing;
+            Note({TDiffKind::Missing, KeyText(*row), {}});
+        }
+        for (const TRowImage* row : ByOrdinal(FWaitingDestination)) {
+            ++FR.differing;
+            Note({TDiffKind::Extra, KeyText(*row), {}});
+        }
+    }
+
+private:
+    // The origin's current row as the copy would have inserted it.
+    void Expect(TRowImage& row, int64_t ordinal) {
+        FRow.ClearRow();
+        for (size_t i = 0; i < FOrigin.size(); ++i) {
+            try {
+                FExpected[i]->AssignValue(*FOrigin[i], FScratch);
+            } catch (const Exception&) {
+                // The copy lost this value too (counted in its "perdidos"): the
+                // field stays null, as the copy's did.
+                continue;
+            }
+            if (FMayRound[i]) {
+                FOrigin[i]->GetValue(FScratch);
+                if (Rounded(FScratch, *FExpected[i]))
+                    ++FR.conversions[RoundingName(FExpected[i]->FieldName(), -FExpected[i]->Info().Scale)];
+            }
+        }
+        for (const TBoundRule& r : FRules)
+            if (ApplyRule(r)) ++FR.conversions[r.name];
+        Image(FExpected, row);
+        row.ordinal = ordinal;
+        row.flags.clear();
+        for (size_t i = 0; i < FExpected.size(); ++i)
+            // The insert leaves a null out, and the column then takes its default.
+            if (FExpected[i]->IsNull() && FDestination[i]->Info().HasDefault) {
+                row.flags.resize(FExpected.size(), 0);
+                row.flags[i] |= kTakesDefault;
+            }
+    }
+
+    void Image(const std::vector<TField*>& fields, TRowImage& row) {
+        row.values.clear();
+        row.at.clear();
+        row.flags.clear();
+        for (TField* f : fields) {
+            row.at.push_back(uint32_t(row.values.size()));
+            f->GetValue(FScratch);
+            AppendImage(FScratch, row.values);
+        }
+    }
+
+    std::string_view Slice(const TRowImage& row, size_t i) const {
+        const size_t end = i + 1 < row.at.size() ? row.at[i + 1] : row.values.size();
+        return std::string_view(row.values).substr(row.at[i], end - row.at[i]);
+    }
+
+    void Identity(const TRowImage& row, std::string& id) const {
+        if (FKey.empty()) {
+            id = row.values;
+            return;
+        }
+        id.clear();
+        for (size_t k : FKey) id.append(Slice(row, k));
+    }
+
+    void Compare(const TRowImage& o, const TRowImage& d) {
+        if (o.flags.empty() && o.values == d.values) {
+            ++FR.verified;
+            return;
+        }
+        TDifference diff{TDiffKind::Changed, KeyText(d), {}};
+        std::vector<std::string> defaults;
+        for (size_t i = 0; i < FDestination.size(); ++i) {
+            const std::string_view a = Slice(o, i), b = Slice(d, i);
+            if (a == b) continue;
+            size_t at = 0;
+            const Variant dv = ReadImage(std::string(b), at);
+            if (i < o.flags.size() && (o.flags[i] & kTakesDefault) && !dv.IsNull()) {
+                defaults.push_back(DefaultName(FDestination[i]->FieldName()));
+                continue;
+            }
+            at = 0;
+            const Variant ov = ReadImage(std::string(a), at);
+            diff.columns.push_back({FDestination[i]->FieldName(), ValueText(ov), ValueText(dv)});
+        }
+        if (diff.columns.empty()) {
+            ++FR.verified;
+            for (const std::string& name : defaults) ++FR.conversions[name];
+            return;
+        }
+        ++FR.differing;
+        Note(std::move(diff));
+    }
+
+    void Place(const TRowImage& o, const std::string& id) {
+        const auto it = FWaitingDestination.find(id);
+        if (it == FWaitingDestination.end()) {
+            FWaitingOrigin.emplace(id, o);
+            return;
+        }
+        Compare(o, it->second);
+        FWaitingDestination.erase(it);
+    }
+
+    void PlaceDestination(const TRowImage& d, const std::string& id) {
+        const auto it = FWaitingOrigin.find(id);
+        if (it == FWaitingOrigin.end()) {
+            FWaitingDestination.emplace(id, d);
+            return;
+        }
+        Compare(it->second, d);
+        FWaitingOrigin.erase(it);
+    }
+
+    using TWaiting = std::unordered_multimap<std::string, TRowImage>;
+    static std::vector<const TRowImage*> ByOrdinal(const TWaiting& rows) {
+        std::vector<const TRowImage*> sorted;
+        for (const auto& [id, row] : rows) sorted.push_back(&row);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const TRowImage* a, const TRowImage* b) { return a->ordinal < b->ordinal; });
+        return sorted;
+    }
+
+    // "[CLI_ID = 3]"; every value where there is no key.
+    std::string KeyText(const TRowImage& row) const {
+        std::vector<std::string> names, texts;
+        for (size_t i = 0; i < FDestination.size(); ++i) {
+            if (!FKey.empty() && std::find(FKey.begin(), FKey.end(), i) == FKey.end()) continue;
+            size_t at = 0;
+            names.push_back(FDestination[i]->FieldName());
+            texts.push_back(ValueText(ReadImage(std::string(Slice(row, i)), at)));
+        }
+        const std::string note = dbx::RowKeyNote(names, texts);
+        return note.empty() ? "[]" : note;
+    }
+
+    void Note(TDifference diff) {
+        if (FR.shown.size() < kShownDifferences) FR.shown.push_back(std::move(diff));
+        else ++FR.notShown;
+    }
+
+    const TTableInput& FIn;
+    TTableResult& FR;
+    TRowBuffer FRow;
+    std::vector<TField*> FOrigin, FDestination, FExpected;
+    std::vector<size_t> FKey;  // indices into the matched columns
+    std::vector<bool> FMayRound;
+    std::vector<TBoundRule> FRules;
+    Variant FScratch;
+    TWaiting FWaitingOrigin, FWaitingDestination;
+};
+}  // namespace
+
+TTableResult CompareTable(const TTableInput& input, const TProgress& progress) {
+    if (!input.origin || !input.destination) throw Exception("CompareTable: tabelas não abertas");
+    TTableResult r;
+    r.table = input.table;
+    TComparison c(input, r);
+    c.Run(progress);
+    return r;
+}
+
+}  // namespace proof
