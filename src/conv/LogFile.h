@@ -12,8 +12,15 @@ CONV_DECLARE_EXCEPTION(EFCreateError, Exception);
 // The file was created but its text could not be written.
 CONV_DECLARE_EXCEPTION(EWriteError, Exception);
 
+// The log or the refused-rows file could not be made or written in one of its
+// places: a warning, naming the file, the reason and where it went instead.
+CONV_DECLARE_EXCEPTION(EArquivoNaoGravado, Exception);
+
 // A character that Windows-1252 cannot hold becomes "?".
 QByteArray EncodeWindows1252(const QString& text);
+
+// Every line followed by CR LF, in Windows-1252: the log file's bytes.
+QByteArray LogFileBytes(const QStringList& Lines);
 
 // Creates the file anew (replacing one of that name) and writes every line
 // followed by CR LF, with no byte-order mark.

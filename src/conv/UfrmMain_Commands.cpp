@@ -61,7 +61,9 @@ void TfrmMain::btnConvClick() {
     if (fErro > 0)
         Dialogs::MessageDlgWarning(QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros "
                                                      "para o suporte: ") +
-                                   kSupportAddress + " .\rArquivo: " + GetLogFileName() +
+                                   kSupportAddress + " .\rArquivo: " +
+                                   (GetLogFileName().isEmpty() ? QString::fromUtf8("nenhum (o log não pôde ser gravado)")
+                                                               : GetLogFileName()) +
                                    (Conta.RefusedFile().Written()
                                         ? QString::fromUtf8("\rLinhas rejeitadas: ") + Conta.RefusedFile().FileName()
                                         : QString()) +

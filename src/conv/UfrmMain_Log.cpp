@@ -25,8 +25,10 @@ QString FailureLine(const Exception& E, const QString& Obs) {
 // server, before the engine's own text; the line keeps its class and form.
 QString FailureLine(const Exception& E, const QString& Obs, const QString& origem) {
     const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
+    // The name is read only for a lost link: reading it looks at the disk, once per refused row otherwise.
+    if (!engine || !engine->ConnectionLost()) return FailureLine(E, Obs);
     const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem).toStdString());
-    if (!engine || !engine->ConnectionLost() || !name.Remote) return FailureLine(E, Obs);
+    if (!name.Remote) return FailureLine(E, Obs);
     return QString::fromUtf8(E.ClassName()) + ": \"" + ConnectionLostText(dbx::ServerOf(name)) + "\n" +
            QString::fromUtf8(E.Message()) + "\" " + Obs;
 }
@@ -36,6 +38,8 @@ int32_t Plus1(int32_t value) { return int32_t(uint32_t(value) + 1u); }
 
 void ShowCounter(QLabel* label, int32_t value, const QColor& alert) {
     label->setText(QString::number(value));
+    // Already in its alert look: a run that refuses every row changes only the number.
+    if (value != 0 && label->font().bold() && label->palette().color(QPalette::WindowText) == alert) return;
     QFont font = label->font();
     QPalette palette = label->palette();
     if (value != 0) {
@@ -100,23 +104,39 @@ void TfrmMain::Tarefa(const QString& txt, bool zerar) {
 }
 
 void TfrmMain::AddLine(const QString& line) {
-    QTextCursor cursor(memoLog->document());
-    cursor.movePosition(QTextCursor::End);
-    // After text the user typed without a final break the new line needs one first.
-    if (cursor.block().length() > 1)
-        cursor.insertText('\n' + line);
-    else
-        cursor.insertText(line + '\n');
+    FVista->Add(line);
+    if (FLog.IsOpen()) {
+        QString text = line;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace('\r', '\n');
+        QByteArray bytes;
+        for (const QString& piece : text.split('\n')) bytes += EncodeWindows1252(piece) + "\r\n";
+        FLog.Write(bytes);
+    }
+    if (FLog.HasFailures() || Conta.RefusedFile().File().HasFailures()) {
+        for (const QString& aviso : ContarFalhasDosArquivos()) Avisar(aviso);
+    }
     if (Espelho) {
         QString text = line;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace('\r', '\n');
-        std::fputs((text + '\n').toUtf8().constData(), Espelho);
-        std::fflush(Espelho);
+        if (std::fputs((text + '\n').toUtf8().constData(), Espelho) < 0 || std::fflush(Espelho) != 0) {
+            // Its reader went away (a pipe closed early): the run goes on, its
+            // log goes on in the file.
+            Espelho = nullptr;
+            std::fputs(QString::fromUtf8("A saída padrão foi fechada: as linhas seguintes do log vão só para o "
+                                         "arquivo \"%1\".\n")
+                           .arg(GetLogFileName())
+                           .toUtf8()
+                           .constData(),
+                       stderr);
+            std::fflush(stderr);
+        }
     }
 }
 
 QStringList TfrmMain::LogLines() const {
+    FVista->Show();
     // Raw text, so that a non-breaking space stays one; blocks are separated by
     // U+2029, and a soft break the user typed counts as a break too.
     QString text = memoLog->document()->toRawText();
@@ -124,12 +144,4 @@ QStringList TfrmMain::LogLines() const {
     QStringList lines = text.split(QChar::ParagraphSeparator);
     if (lines.last().isEmpty()) lines.removeLast();
     return lines;
-}
-
-QString TfrmMain::GetLogFileName() const { return dirTemp + "ConvCalvorinde.log"; }
-
-void TfrmMain::FormClose() {
-    // A start that converted nothing leaves the last run's log as it was.
-    if (!log || !Iniciado) return;
-    SaveLinesToFile(GetLogFileName(), LogLines());
 }

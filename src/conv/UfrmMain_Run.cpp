@@ -25,6 +25,7 @@ void TfrmMain::Converter() {
     SetErro(0);
     SetAviso(0);
     const QDateTime dhIni = QDateTime::currentDateTime();
+    AbrirLog();
     AddLine("Iniciado em " + FormatDateTime(dhIni));
     IniciarContas(dhIni);
     pbTabela->setValue(0);
@@ -117,6 +118,7 @@ void TfrmMain::Converter() {
     TerminarContas();
     tmr1->stop();
     throttle.reset();
+    FVista->SetHolding(false);
     EnableRefresh(memoLog);
     Parar = false;
     Convertendo = false;
