@@ -105,21 +105,16 @@ void TfrmMain::Tarefa(const QString& txt, bool zerar) {
 
 void TfrmMain::AddLine(const QString& line) {
     FVista->Add(line);
+    // The file and the copy break lines where the view does.
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace('\r', '\n');
     if (FLog.IsOpen()) {
-        QString text = line;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace('\r', '\n');
         QByteArray bytes;
         for (const QString& piece : text.split('\n')) bytes += EncodeWindows1252(piece) + "\r\n";
         FLog.Write(bytes);
     }
-    if (FLog.HasFailures() || Conta.RefusedFile().File().HasFailures()) {
-        for (const QString& aviso : ContarFalhasDosArquivos()) Avisar(aviso);
-    }
     if (Espelho) {
-        QString text = line;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace('\r', '\n');
         if (std::fputs((text + '\n').toUtf8().constData(), Espelho) < 0 || std::fflush(Espelho) != 0) {
             // Its reader went away (a pipe closed early): the run goes on, its
             // log goes on in the file.
@@ -132,6 +127,10 @@ void TfrmMain::AddLine(const QString& line) {
                        stderr);
             std::fflush(stderr);
         }
+    }
+    // Told after the line itself, which every copy of the log then holds first.
+    if (FLog.HasFailures() || Conta.RefusedFile().File().HasFailures()) {
+        for (const QString& aviso : ContarFalhasDosArquivos()) Avisar(aviso);
     }
 }
 

@@ -52,15 +52,19 @@ void TfrmMain::SalvarLog(bool fechar) {
         FLog.Remove();
         return;
     }
-    // A window whose run made no file yet, or that found no place last time, tries every place again.
-    if (FLog.Lost() || (!FLog.IsOpen() && FLog.FileName().isEmpty())) FLog.Begin(LugaresDoLog(), kLog, ".log");
+    // A window whose run made no file yet tries every place; one that found no
+    // place tries them again when the user closes it again, not unattended.
+    if ((FLog.Lost() && fechar && !sair) || (!FLog.Lost() && !FLog.IsOpen() && FLog.FileName().isEmpty()))
+        FLog.Begin(LugaresDoLog(), kLog, ".log");
     FLog.Check();
     if (!FVista->Cut())
         FLog.Rewrite(LogFileBytes(LogLines()));
     else
         FLog.Flush();
     const QStringList avisos = ContarFalhasDosArquivos();
-    if (FLog.Lost()) throw EArquivoNaoGravado(avisos.join(' ').toStdString());
+    if (FLog.Lost())
+        throw EArquivoNaoGravado(avisos.isEmpty() ? "Nenhuma pasta pôde receber o log desta conversão."
+                                                  : avisos.join(' ').toStdString());
     for (const QString& aviso : avisos) Avisar(aviso);
     if (fechar) FLog.Close();
 }
