@@ -18,6 +18,7 @@ std::string SystemReason(int err) {
         case ENOTDIR: return "um arquivo ocupa o lugar da pasta";
         case EISDIR: return "uma pasta ocupa o lugar do arquivo";
         case EIO: return "erro de leitura ou gravação no disco";
+        case ELOOP: return "o nome é um link simbólico, que não é seguido";
         default: return std::string("erro do sistema: ") + std::strerror(err);
     }
 }

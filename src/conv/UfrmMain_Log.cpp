@@ -23,11 +23,12 @@ QString FailureLine(const Exception& E, const QString& Obs) {
 
 // A link to the origin's server that broke is said in words, naming the
 // server, before the engine's own text; the line keeps its class and form.
-QString FailureLine(const Exception& E, const QString& Obs, const QString& origem) {
+// The origin's name is read only then: reading the field looks at the disk,
+// once per refused row otherwise.
+QString FailureLine(const Exception& E, const QString& Obs, const std::function<QString()>& origem) {
     const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
-    // The name is read only for a lost link: reading it looks at the disk, once per refused row otherwise.
     if (!engine || !engine->ConnectionLost()) return FailureLine(E, Obs);
-    const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem).toStdString());
+    const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem()).toStdString());
     if (!name.Remote) return FailureLine(E, Obs);
     return QString::fromUtf8(E.ClassName()) + ": \"" + ConnectionLostText(dbx::ServerOf(name)) + "\n" +
            QString::fromUtf8(E.Message()) + "\" " + Obs;
@@ -75,12 +76,12 @@ void TfrmMain::SetAviso(int32_t Value) {
 }
 
 void TfrmMain::MsgErro(const Exception& E, const QString& Obs) {
-    AddLine(FailureLine(E, Obs, edtOrigem->FileName()));
+    AddLine(FailureLine(E, Obs, [this] { return edtOrigem->FileName(); }));
     SetErro(Plus1(fErro));
 }
 
 void TfrmMain::MsgAviso(const Exception& E, const QString& obs) {
-    AddLine(FailureLine(E, obs, edtOrigem->FileName()));
+    AddLine(FailureLine(E, obs, [this] { return edtOrigem->FileName(); }));
     SetAviso(Plus1(fAviso));
 }
 
@@ -109,11 +110,7 @@ void TfrmMain::AddLine(const QString& line) {
     QString text = line;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace('\r', '\n');
-    if (FLog.IsOpen()) {
-        QByteArray bytes;
-        for (const QString& piece : text.split('\n')) bytes += EncodeWindows1252(piece) + "\r\n";
-        FLog.Write(bytes);
-    }
+    if (FLog.IsOpen()) FLog.Write(LogFileBytes(text.split('\n')));
     if (Espelho) {
         if (std::fputs((text + '\n').toUtf8().constData(), Espelho) < 0 || std::fflush(Espelho) != 0) {
             // Its reader went away (a pipe closed early): the run goes on, its
