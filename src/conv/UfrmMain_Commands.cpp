@@ -62,8 +62,9 @@ void TfrmMain::btnConvClick() {
         Dialogs::MessageDlgWarning(QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros "
                                                      "para o suporte: ") +
                                    kSupportAddress + " .\rArquivo: " +
-                                   (GetLogFileName().isEmpty() ? QString::fromUtf8("nenhum (o log não pôde ser gravado)")
-                                                               : GetLogFileName()) +
+                                   (!GetLogFileName().isEmpty() ? GetLogFileName()
+                                    : log ? QString::fromUtf8("nenhum (o log não pôde ser gravado)")
+                                          : QString::fromUtf8("nenhum (\"Gerar Log\" desmarcado)")) +
                                    (Conta.RefusedFile().Written()
                                         ? QString::fromUtf8("\rLinhas rejeitadas: ") + Conta.RefusedFile().FileName()
                                         : QString()) +

@@ -34,6 +34,8 @@ QStringList TfrmMain::LugaresDoLog() const {
 QString TfrmMain::GetLogFileName() const {
     if (FLog.Lost()) return QString();
     if (!FLog.FileName().isEmpty()) return FLog.FileName();
+    // A run without "Gerar Log" has no file: the default name would be an older run's.
+    if (Iniciado && !log) return QString();
     return dirTemp + kLog + ".log";
 }
 
