@@ -29,6 +29,9 @@ int main(int argc, char* argv[]) {
     // full disk, not end the process in the middle of a conversion.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // A reader of standard output that goes away (a pipe closed early) must
+    // not end the run: the write fails (EPIPE) and the log goes on in its file.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
     const bool unattended = base::AsksUnattended(params);
     // Before anything of Qt runs: the folders' set-up already meets its notices.

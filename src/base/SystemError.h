@@ -25,5 +25,9 @@ bool NoRoom(TStorageFailure kind);
 // The reason as a clause, in Portuguese: "não há espaço livre no disco".
 // An error without words of its own gives its number and the system's text.
 std::string SystemErrorText(int err);
+// Why a file could not be made or written in a folder, as a clause ("o disco
+// está cheio", "um arquivo ocupa o lugar da pasta"): the words of the log's and
+// the refused rows' messages, which name the file and its folder already.
+std::string SystemReason(int err);
 
 }  // namespace base

@@ -46,12 +46,12 @@ std::string LiteralOrNote(const Variant& v) {
 }
 }  // namespace
 
-void TConvAccount::BeginRun(const QString& refusedFileName, const QDateTime& start, const QString& origin,
-                            const QString& destination) {
+void TConvAccount::BeginRun(const QStringList& refusedFolders, const QString& refusedStem, const QDateTime& start,
+                            const QString& origin, const QString& destination) {
     FTallies.clear();
     for (const TPlanStep& step : kPlan) FTallies.push_back(TTableTally{step.table});
     FCurrent = -1;
-    FFile.Begin(refusedFileName, start, origin, destination);
+    FFile.Begin(refusedFolders, refusedStem, start, origin, destination);
     FProgress.Start({}, NowMs());
 }
 

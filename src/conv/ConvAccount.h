@@ -36,9 +36,10 @@ class TOrigin;
 class TConvAccount {
 public:
     // ---- the run ----
-    // A tally for every table of the plan; an older file of refused rows is removed.
-    void BeginRun(const QString& refusedFileName, const QDateTime& start, const QString& origin,
-                  const QString& destination);
+    // A tally for every table of the plan; an older file of refused rows is
+    // removed (see TRefusedRowsFile::Begin for its folders and name).
+    void BeginRun(const QStringList& refusedFolders, const QString& refusedStem, const QDateTime& start,
+                  const QString& origin, const QString& destination);
     // Counts every table of the plan on the origin, for the weights of the
     // progress; a table that cannot be counted weighs nothing. Returns the rows.
     int64_t CountOrigin(dbx::TOrigin& origin);
@@ -47,6 +48,7 @@ public:
     void EndRun();
     const std::vector<TTableTally>& Tallies() const { return FTallies; }
     const TRefusedRowsFile& RefusedFile() const { return FFile; }
+    TRefusedRowsFile& RefusedFile() { return FFile; }
 
     // ---- one table, in the copier's order ----
     void TableStart(const std::string& table);

@@ -29,14 +29,14 @@ QByteArray MessageLine(const std::string& message) {
     return line;
 }
 
-void TRefusedRowsFile::Begin(const QString& fileName, const QDateTime& start, const QString& origin,
-                             const QString& destination) {
-    FFile.reset();
+void TRefusedRowsFile::Begin(const QStringList& folders, const QString& stem, const QDateTime& start,
+                             const QString& origin, const QString& destination) {
     FEntries = 0;
-    FFailure.clear();
+    FFile.Begin(folders, stem, ".sql");
+    const QString fileName = folders.isEmpty() ? QString() : QDir(folders.first()).absoluteFilePath(stem + ".sql");
     FFileName = fileName;
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
-        FFailure = QString("Cannot remove file \"%1\"").arg(QDir::toNativeSeparators(fileName)).toStdString();
+    // A file that cannot be removed is replaced when this run refuses a row.
+    if (QFileInfo::exists(fileName)) QFile::remove(fileName);
     const QByteArray nl = "\r\n";
     FHeader = Text("-- Linhas que o banco de dados destino recusou na conversão do ConvCalvorinde") + nl +
               Text("-- iniciada em ") + EncodeWindows1252(FormatDateTime(start)) + nl +
@@ -51,23 +51,10 @@ void TRefusedRowsFile::Begin(const QString& fileName, const QDateTime& start, co
 }
 
 bool TRefusedRowsFile::Ready() {
-    if (!FFailure.empty()) return false;
-    if (FFile) return true;
-    FFile = std::make_unique<QFile>(FFileName);
-    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        FFailure = QString("Cannot create file \"%1\". %2")
-                       .arg(QDir::toNativeSeparators(FFileName), FFile->errorString())
-                       .toStdString();
-        FFile.reset();
-        return false;
-    }
-    Write(FHeader);
-    return FFailure.empty();
-}
-
-void TRefusedRowsFile::Write(const QByteArray& bytes) {
-    if (FFile->write(bytes) != bytes.size())
-        FFailure = QString("Stream write error: %1").arg(FFile->errorString()).toStdString();
+    if (FFile.IsOpen()) return true;
+    if (FFile.Lost() || !FFile.Open()) return false;
+    FFile.Write(FHeader);
+    return true;
 }
 
 void TRefusedRowsFile::RefusedRow(const std::string& table, const std::vector<std::string>& columns,
@@ -82,21 +69,17 @@ void TRefusedRowsFile::RefusedRow(const std::string& table, const std::vector<st
     entry += ") VALUES (";
     for (size_t i = 0; i < literals.size(); ++i) entry += (i ? ", " : "") + Bytes(literals[i]);
     entry += ");\r\n";
-    Write(entry);
+    FFile.Write(entry);
 }
 
 void TRefusedRowsFile::LostValue(const std::string& text) {
     if (!Ready()) return;
     ++FEntries;
-    Write("\r\n-- " + MessageLine(text) + "\r\n");
+    FFile.Write("\r\n-- " + MessageLine(text) + "\r\n");
 }
 
 void TRefusedRowsFile::Finish() {
-    if (FFile) {
-        if (FFailure.empty()) Write("\r\nCOMMIT;\r\n");
-        if (FFailure.empty() && !FFile->flush())
-            FFailure = QString("Stream write error: %1").arg(FFile->errorString()).toStdString();
-        FFile->close();
-        FFile.reset();
-    }
+    if (!FFile.IsOpen()) return;
+    FFile.Write("\r\nCOMMIT;\r\n");
+    FFile.Close();
 }

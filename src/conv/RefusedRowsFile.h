@@ -4,19 +4,23 @@
 // row that the destination refused, holding the origin's values as literals,
 // each after a comment with the reason; and the values lost from rows that
 // were kept, as comments. The file is created at the first entry, so a run
-// that refuses and loses nothing leaves none.
+// that refuses and loses nothing leaves none; a place that cannot take it
+// passes it on to the next (see RunFile.h).
 #include <QDateTime>
-#include <QFile>
 #include <QString>
+#include <QStringList>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "conv/RunFile.h"
+
 class TRefusedRowsFile {
 public:
-    // Removes a file of that name left by an earlier run, so no stale file misleads.
-    void Begin(const QString& fileName, const QDateTime& start, const QString& origin, const QString& destination);
+    // "<stem>.sql" in the first of `folders`, then in the others. Removes a file of
+    // that name left there by an earlier run, so no stale file misleads.
+    void Begin(const QStringList& folders, const QString& stem, const QDateTime& start, const QString& origin,
+               const QString& destination);
     // columns and literals are SQL text (bytes of the databases' code page);
     // notes are comment lines placed before the INSERT.
     void RefusedRow(const std::string& table, const std::vector<std::string>& columns,
@@ -27,20 +31,20 @@ public:
     // Ends the script; the file stays only when it holds an entry.
     void Finish();
 
-    const QString& FileName() const { return FFileName; }
-    bool Written() const { return FEntries > 0 && FFailure.empty(); }
-    // The failure to create or write the file, if there was one (UTF-8).
-    const std::string& Failure() const { return FFailure; }
+    // Where the file is, or would be made.
+    QString FileName() const { return FFile.FileName().isEmpty() ? FFileName : FFile.FileName(); }
+    bool Written() const { return FEntries > 0 && !FFile.Lost(); }
+    // The file itself: where it went and the places that failed it.
+    TRunFile& File() { return FFile; }
+    const TRunFile& File() const { return FFile; }
 
 private:
-    void Write(const QByteArray& bytes);
     bool Ready();
 
     QString FFileName;
     QByteArray FHeader;
-    std::unique_ptr<QFile> FFile;
+    TRunFile FFile;
     long long FEntries = 0;
-    std::string FFailure;
 };
 
 // A converter's or the engine's message as one line of the file: UTF-8 becomes

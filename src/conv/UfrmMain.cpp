@@ -75,6 +75,8 @@ bool PedeSair(const QStringList& Params) {
 TfrmMain::TfrmMain(const QStringList& Params, QWidget* parent) : QWidget(parent), FParams(Params) {
     if (!frmMain) frmMain = this;
     CreateComponents();
+    // A few thousand lines: enough to read the end of a run, cheap however long the log.
+    FVista = std::make_unique<TLogView>(memoLog, 3000, [this] { return GetLogFileName(); });
     ConnectEvents();
 
     sair = PedeSair(Params);

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/SystemError.h"
 #include "base/WorkingFile.h"
 #include "conv/ConvAccount.h"
+#include "conv/LogView.h"
+#include "conv/RunFile.h"
 #include "lib/FilenameEdit.h"
 #include "base/Misc.h"
 
@@ -28,7 +31,8 @@ class TNSimpleDataSet;
 
 // The process's exit code: main returns it. The run sets 1 when the structure
 // file cannot be copied; an unattended start ("-sair") adds 2 for a refused
-// start or counted errors and 3 for a log that could not be saved.
+// start or counted errors and 3 for a log or refused-rows file that no place
+// could hold.
 extern int ExitCode;
 
 // The log view's redraw, switched through queued calls on the view itself, so
@@ -83,7 +87,7 @@ public:
     int32_t fErro = 0;
     int32_t fAviso = 0;
     // Where AddLine copies every log line (UTF-8, "\n" after each): standard
-    // output with "-sair", none otherwise.
+    // output with "-sair", none otherwise, and none once its reader is gone.
     std::FILE* Espelho = nullptr;
 
     // Start-up.
@@ -105,17 +109,21 @@ public:
     void MsgAviso(const Exception& E, const QString& obs);
     void MsgCheck(const Exception& E, const QString& obs);
     void Tarefa(const QString& txt, bool zerar);
-    // The only way lines enter the log view (memoLog.Lines.Add): appends one
-    // line, or several for a text with line breaks, and copies it to Espelho.
-    // The view keeps every line followed by a line break, so that a first empty
-    // line is a line too.
+    // The only way lines enter the log (memoLog.Lines.Add): appends one line,
+    // or several for a text with line breaks, to the view (see TLogView), to
+    // the run's log file and to Espelho. The view keeps every line followed by
+    // a line break, so that a first empty line is a line too.
     void AddLine(const QString& line);
     // The log view's lines: its text split at line breaks, less the empty
     // line after the last break.
     QStringList LogLines() const;
+    // The file that holds this run's log; empty when no place could hold it.
     QString GetLogFileName() const;
-    // Saves the log file when "log" is set; fails when the file cannot be written.
+    // Saves the log file when "log" is set; fails when no place can hold it.
     void FormClose();
+    // The log file's places, best first: the per-user temporary folder, the
+    // destination's folder, the system's temporary folder.
+    QStringList LugaresDoLog() const;
 
     // Log view refresh.
     void tmr1Timer();
@@ -179,6 +187,8 @@ public:
     // Run end: the summary in the log, the file of refused rows closed, the
     // plain title back, the log saved.
     void TerminarContas();
+    // The view of the log (its limit, the lines waiting for it).
+    TLogView& Vista() { return *FVista; }
 
     // The verification ("Conferência"): every table the run copied, read back
     // from the pages of `arquivo` (which the engine has closed) and compared
@@ -210,6 +220,22 @@ private:
     void EntregarDestino(bool completo);
     void FecharCaixas();
 
+    // The run's log file, made before its first line.
+    void AbrirLog();
+    // The log onto its file: from the view while the view holds all of it
+    // (with what the user typed there), flushed otherwise; `fechar` lets go of it.
+    void SalvarLog(bool fechar);
+    // Places that failed the log or the refused-rows file: one warning in the
+    // log each, naming the file, the reason and where it went. Returns the texts.
+    QStringList ContarFalhasDosArquivos();
+    // A text for the user: a box now (standard error with "-sair"), or at the
+    // run's end in the window, so the run does not wait on it.
+    void Avisar(const QString& texto);
+
+    std::unique_ptr<TLogView> FVista;
+    TRunFile FLog;
+    QStringList FAvisos;  // boxes waiting for the run's end
+    bool FContandoFalhas = false;
     base::TWorkingFile FTrabalho;
     bool FSobra = false;   // the working file is a leftover of a run that was killed
     QString FIncompleto;   // where a run that ended early left its file

@@ -20,14 +20,19 @@ constexpr qint64 kLinhaDeProgressoMs = 5000;
 QString Segundos(qint64 ms) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', 2); }
 }  // namespace
 
-QString TfrmMain::GetRejeitadosFileName() const {
-    return QFileInfo(GetLogFileName()).path() + "/ConvCalvorinde_rejeitados.sql";
-}
+QString TfrmMain::GetRejeitadosFileName() const { return Conta.RefusedFile().FileName(); }
 
 void TfrmMain::IniciarContas(const QDateTime& dhIni) {
     FTituloSimples = windowTitle();
     FUltimoProgressoMs = QDateTime::currentMSecsSinceEpoch();
-    Conta.BeginRun(GetRejeitadosFileName(), dhIni, edtOrigem->FileName(), edtDestino->FileName());
+    // Beside the log, named after it, so that two runs at once keep theirs apart;
+    // then in the log's other places.
+    QStringList lugares = LugaresDoLog();
+    const QString pasta = FLog.IsOpen() ? QFileInfo(FLog.FileName()).absolutePath() : lugares.first();
+    lugares.removeAll(pasta);
+    lugares.prepend(pasta);
+    const QString nome = (FLog.Taken().isEmpty() ? QString("ConvCalvorinde") : FLog.Taken()) + "_rejeitados";
+    Conta.BeginRun(lugares, nome, dhIni, edtOrigem->FileName(), edtDestino->FileName());
     Conta.OnProgress = [this](const TRunProgress& p) {
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
         const qint64 resta = p.MsLeft(agora);
@@ -98,19 +103,19 @@ void TfrmMain::ContarTabela(int64_t RecNo, std::exception_ptr falha) {
 void TfrmMain::TerminarContas() {
     Conta.OnProgress = nullptr;
     setWindowTitle(FTituloSimples);
+    Conta.EndRun();
+    // A refused-rows file that failed at its end is told before the summary.
+    for (const QString& aviso : ContarFalhasDosArquivos()) Avisar(aviso);
     AddLine(QString());
     for (const QString& linha : SummaryLines(Conta.Tallies())) AddLine(linha);
-    Conta.EndRun();
-    // Files that could not be written are told in a box (standard error
-    // unattended) and in the exit code, as a log that cannot be saved at close.
-    if (!Conta.RefusedFile().Failure().empty()) {
-        Dialogs::ShowException(Exception(Conta.RefusedFile().Failure()));
-        if (sair) ExitCode = 3;
-    }
     try {
-        FormClose();
+        SalvarLog(false);
     } catch (const std::exception& E) {
         Dialogs::ShowException(E);
         if (sair) ExitCode = 3;
     }
+    // Files that went elsewhere, held back during the run so that it did not wait on a box.
+    const QStringList avisos = FAvisos;
+    FAvisos.clear();
+    for (const QString& aviso : avisos) Dialogs::MessageDlgWarning(aviso);
 }

@@ -69,7 +69,10 @@ void TfrmMain::btnConvClick() {
     if (fErro > 0)
         Dialogs::MessageDlgWarning(QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros "
                                                      "para o suporte: ") +
-                                   kSupportAddress + " .\rArquivo: " + GetLogFileName() +
+                                   kSupportAddress + " .\rArquivo: " +
+                                   (!GetLogFileName().isEmpty() ? GetLogFileName()
+                                    : log ? QString::fromUtf8("nenhum (o log não pôde ser gravado)")
+                                          : QString::fromUtf8("nenhum (\"Gerar Log\" desmarcado)")) +
                                    (Conta.RefusedFile().Written()
                                         ? QString::fromUtf8("\rLinhas rejeitadas: ") + Conta.RefusedFile().FileName()
                                         : QString()) +

@@ -23,10 +23,13 @@ QString FailureLine(const Exception& E, const QString& Obs) {
 
 // A link to the origin's server that broke is said in words, naming the
 // server, before the engine's own text; the line keeps its class and form.
-QString FailureLine(const Exception& E, const QString& Obs, const QString& origem) {
+// The origin's name is read only then: reading the field looks at the disk,
+// once per refused row otherwise.
+QString FailureLine(const Exception& E, const QString& Obs, const std::function<QString()>& origem) {
     const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
-    const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem).toStdString());
-    if (!engine || !engine->ConnectionLost() || !name.Remote) return FailureLine(E, Obs);
+    if (!engine || !engine->ConnectionLost()) return FailureLine(E, Obs);
+    const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem()).toStdString());
+    if (!name.Remote) return FailureLine(E, Obs);
     return QString::fromUtf8(E.ClassName()) + ": \"" + ConnectionLostText(dbx::ServerOf(name)) + "\n" +
            QString::fromUtf8(E.Message()) + "\" " + Obs;
 }
@@ -36,6 +39,8 @@ int32_t Plus1(int32_t value) { return int32_t(uint32_t(value) + 1u); }
 
 void ShowCounter(QLabel* label, int32_t value, const QColor& alert) {
     label->setText(QString::number(value));
+    // Already in its alert look: a run that refuses every row changes only the number.
+    if (value != 0 && label->font().bold() && label->palette().color(QPalette::WindowText) == alert) return;
     QFont font = label->font();
     QPalette palette = label->palette();
     if (value != 0) {
@@ -71,12 +76,12 @@ void TfrmMain::SetAviso(int32_t Value) {
 }
 
 void TfrmMain::MsgErro(const Exception& E, const QString& Obs) {
-    AddLine(FailureLine(E, Obs, edtOrigem->FileName()));
+    AddLine(FailureLine(E, Obs, [this] { return edtOrigem->FileName(); }));
     SetErro(Plus1(fErro));
 }
 
 void TfrmMain::MsgAviso(const Exception& E, const QString& obs) {
-    AddLine(FailureLine(E, obs, edtOrigem->FileName()));
+    AddLine(FailureLine(E, obs, [this] { return edtOrigem->FileName(); }));
     SetAviso(Plus1(fAviso));
 }
 
@@ -100,23 +105,34 @@ void TfrmMain::Tarefa(const QString& txt, bool zerar) {
 }
 
 void TfrmMain::AddLine(const QString& line) {
-    QTextCursor cursor(memoLog->document());
-    cursor.movePosition(QTextCursor::End);
-    // After text the user typed without a final break the new line needs one first.
-    if (cursor.block().length() > 1)
-        cursor.insertText('\n' + line);
-    else
-        cursor.insertText(line + '\n');
+    FVista->Add(line);
+    // The file and the copy break lines where the view does.
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace('\r', '\n');
+    if (FLog.IsOpen()) FLog.Write(LogFileBytes(text.split('\n')));
     if (Espelho) {
-        QString text = line;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace('\r', '\n');
-        std::fputs((text + '\n').toUtf8().constData(), Espelho);
-        std::fflush(Espelho);
+        if (std::fputs((text + '\n').toUtf8().constData(), Espelho) < 0 || std::fflush(Espelho) != 0) {
+            // Its reader went away (a pipe closed early): the run goes on, its
+            // log goes on in the file.
+            Espelho = nullptr;
+            std::fputs(QString::fromUtf8("A saída padrão foi fechada: as linhas seguintes do log vão só para o "
+                                         "arquivo \"%1\".\n")
+                           .arg(GetLogFileName())
+                           .toUtf8()
+                           .constData(),
+                       stderr);
+            std::fflush(stderr);
+        }
+    }
+    // Told after the line itself, which every copy of the log then holds first.
+    if (FLog.HasFailures() || Conta.RefusedFile().File().HasFailures()) {
+        for (const QString& aviso : ContarFalhasDosArquivos()) Avisar(aviso);
     }
 }
 
 QStringList TfrmMain::LogLines() const {
+    FVista->Show();
     // Raw text, so that a non-breaking space stays one; blocks are separated by
     // U+2029, and a soft break the user typed counts as a break too.
     QString text = memoLog->document()->toRawText();
@@ -124,12 +140,4 @@ QStringList TfrmMain::LogLines() const {
     QStringList lines = text.split(QChar::ParagraphSeparator);
     if (lines.last().isEmpty()) lines.removeLast();
     return lines;
-}
-
-QString TfrmMain::GetLogFileName() const { return dirTemp + "ConvCalvorinde.log"; }
-
-void TfrmMain::FormClose() {
-    // A start that converted nothing leaves the last run's log as it was.
-    if (!log || !Iniciado) return;
-    SaveLinesToFile(GetLogFileName(), LogLines());
 }

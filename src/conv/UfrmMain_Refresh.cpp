@@ -32,6 +32,7 @@ void EnableRefresh(QPlainTextEdit* Memo) {
 void TfrmMain::tmr1Timer() {
     tmr1->stop();
     try {
+        FVista->Show();
         EnableRefresh(memoLog);
         DisableRefresh(memoLog);
         // The one step of message handling: the view's own queued calls, in

@@ -26,6 +26,7 @@ void TfrmMain::Converter() {
     SetErro(0);
     SetAviso(0);
     const QDateTime dhIni = QDateTime::currentDateTime();
+    AbrirLog();
     AddLine("Iniciado em " + FormatDateTime(dhIni));
     IniciarContas(dhIni);
     pbTabela->setValue(0);
@@ -176,6 +177,7 @@ void TfrmMain::Converter() {
     TerminarContas();
     tmr1->stop();
     throttle.reset();
+    FVista->SetHolding(false);
     EnableRefresh(memoLog);
     Parar = false;
     Convertendo = false;

@@ -10,6 +10,7 @@
 #include "base/StopSignals.h"
 #include "base/Win1252.h"
 #include "dbx/Handles.h"
+#include "dbx/StatusText.h"
 #include "dbx/TDBXError.h"
 
 namespace dbx {
@@ -54,9 +55,7 @@ Firebird::IAttachment* Attach(Status& st, const std::string& database, Firebird:
 }  // namespace Fb
 
 std::string EngineMessage(Firebird::IStatus* status, int& sqlCode) {
-    char buf[4096];
-    Fb::Util()->formatStatus(buf, sizeof buf, status);
-    std::string text = ToUtf8(buf);
+    std::string text = ToUtf8(FormatStatus(status));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     sqlCode = static_cast<int>(isc_sqlcode(status->getErrors()));
     // Callers (and the log's warning rule) rely on the SQL code being in the text.

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "TempDir.h"
 #include "WindowFixture.h"
 #include "conv/LogFile.h"
 #include "dbx/TDBXError.h"
@@ -111,29 +112,68 @@ TEST_F(WindowLogFile, GerarLogClearedWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(LogName()));
 }
 
-// The temporary folder replaced by a file: the error box, and the window stays
-// open with its log; clearing "Gerar Log" then lets it close.
-TEST_F(WindowLogFile, AFailedSaveKeepsTheWindowOpen) {
-    ASSERT_TRUE(QDir(dirTemp).removeRecursively());
-    {
-        QFile blocker(TempFolder());
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+// The temporary folder replaced by a file: the log goes to the next place that
+// takes it (here the system's temporary folder, TMPDIR), the box says where and
+// why, and the window closes. When no place takes it, the error box, and the
+// window stays open with its log; clearing "Gerar Log" then lets it close.
+TEST_F(WindowLogFile, AFailedPlaceSendsTheLogOnAndNoPlaceKeepsTheWindowOpen) {
+    const struct {
+        const char* name;
+        bool tmpExists;
+    } cases[] = {{"the system's temporary folder takes it", true}, {"no place takes it", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdb::TempDir tmp;
+        const QString sistema = c.tmpExists ? tmp.QPath() : tmp.QPath() + "/nao-existe";
+        const bool tinha = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray antes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", sistema.toLocal8Bit());
+        ASSERT_TRUE(QDir(dirTemp).removeRecursively());
+        {
+            QFile blocker(TempFolder());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        boxes.clear();
+        TfrmMain& w = Shown();
+        w.Iniciado = true;
+        w.MsgErro(Exception("algo"), "");
+        const bool closed = w.close();
+        const QString primeiro = QString::fromUtf8("O arquivo de log \"%1\" não pode ser criado: um arquivo ocupa o "
+                                                   "lugar da pasta.")
+                                     .arg(LogName());
+        if (c.tmpExists) {
+            EXPECT_TRUE(closed);
+            const QString onde = sistema + "/ConvCalvorinde.log";
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning);
+            EXPECT_EQ(boxes[0].text, primeiro + QString::fromUtf8(" O log desta conversão está em \"%1\".").arg(onde));
+            EXPECT_EQ(ReadAll(onde), QByteArray("Exception: \"algo\" \r\n"
+                                                "EArquivoNaoGravado: \"" +
+                                                EncodeWindows1252(boxes[0].text) + "\" \r\n"))
+                << "the log, and the warning that says where it went";
+        } else {
+            EXPECT_FALSE(closed);
+            EXPECT_TRUE(w.isVisible());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Error);
+            EXPECT_TRUE(boxes[0].text.startsWith(primeiro)) << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.endsWith(QString::fromUtf8("Nenhuma pasta pôde receber o log desta conversão.")))
+                << boxes[0].text.toStdString();
+            EXPECT_TRUE(w.LogLines().startsWith("Exception: \"algo\" ")) << "the log is intact";
+            EXPECT_TRUE(w.GetLogFileName().isEmpty()) << "no file is named as the log's";
+            EXPECT_FALSE(w.close()) << "closing again tries again";
+            EXPECT_EQ(boxes.size(), 2u);
+            w.chkLog->setChecked(false);
+            EXPECT_TRUE(w.close());
+        }
+        window.reset();
+        if (tinha)
+            qputenv("TMPDIR", antes);
+        else
+            qunsetenv("TMPDIR");
+        QFile::remove(TempFolder());
+        QDir().mkpath(dirTemp);
     }
-    TfrmMain& w = Shown();
-    w.Iniciado = true;
-    w.MsgErro(Exception("algo"), "");
-    EXPECT_FALSE(w.close());
-    EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Error);
-    EXPECT_TRUE(boxes[0].text.startsWith("Cannot create file \"" + LogName() + "\".")) << boxes[0].text.toStdString();
-    EXPECT_EQ(w.LogLines(), QStringList("Exception: \"algo\" "));
-
-    EXPECT_FALSE(w.close()) << "closing again tries again";
-    EXPECT_EQ(boxes.size(), 2u);
-
-    w.chkLog->setChecked(false);
-    EXPECT_TRUE(w.close());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // handler one by one, the others are applied, inside the open transaction.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "Isql.h"
@@ -80,6 +82,54 @@ TEST_F(ApplyUpdates, RejectedRowsGoToTheHandlerAndTheOthersAreApplied) {
     EXPECT_EQ(Count(other), "11");
     // Columns without a value are left out of the insert, so defaults apply.
     EXPECT_EQ(Count(other, "where NOME = 'padr\xE3o'"), "11");
+}
+
+// Each refused row's message is the engine's own text for that row, also when
+// several rows are refused for one reason with other values: the engine's tool
+// says the same of the same inserts into a copy of the database.
+TEST_F(ApplyUpdates, EachRefusedRowsMessageIsTheEnginesTextForThatRow) {
+    const std::string copy = dir.File("copia.fdb");
+    std::filesystem::copy_file(file, copy);
+    const struct {
+        int id, parent;
+        const char* code;
+    } rows[] = {{1, 1, "A"}, {2, 7, nullptr}, {3, 8, nullptr}, {1, 1, nullptr}, {4, 9, nullptr},
+                {5, 1, "A"},  {6, 1, "B"},    {7, 1, "B"},     {2, 1, nullptr}};
+    ds.Open();
+    TDBXTransaction* xt = conn.BeginTransaction();
+    std::string script;
+    for (const auto& r : rows) {
+        AddRow(r.id, r.parent, r.code);
+        script += "INSERT INTO C (ID, P_ID, CODE) VALUES (" + std::to_string(r.id) + ", " + std::to_string(r.parent) +
+                  ", " + (r.code ? "'" + std::string(r.code) + "'" : "NULL") + ");\n";
+    }
+    EXPECT_EQ(ds.ApplyUpdates(-1), 6);
+    conn.CommitFreeAndNil(xt);
+    conn.Close();
+
+    // The tool's text of each failed statement: the lines between its
+    // "Statement failed" and the line that names where it stopped.
+    const std::string scriptFile = dir.File("linhas.sql");
+    std::ofstream(scriptFile) << script << "COMMIT;\n";
+    const testdb::IsqlOutput out = testdb::IsqlFile(copy, scriptFile, "", false);
+    std::vector<std::string> engine;
+    for (const std::string& line : testdb::Lines(out.output)) {
+        if (line.rfind("Statement failed", 0) == 0) {
+            engine.emplace_back();
+        } else if (line.rfind("After line", 0) == 0 || engine.empty()) {
+            continue;
+        } else {
+            engine.back() += (engine.back().empty() ? "" : "\n") + line;
+        }
+    }
+    ASSERT_EQ(rejected.size(), 6u);
+    ASSERT_EQ(engine.size(), rejected.size()) << out.output;
+    for (size_t i = 0; i < rejected.size(); ++i) {
+        const std::string ours = rejected[i].substr(0, rejected[i].rfind("\nSQL error code = "));
+        EXPECT_EQ(ours, engine[i]);
+    }
+    EXPECT_NE(rejected[0].find("(\"P_ID\" = 7)"), std::string::npos) << rejected[0];
+    EXPECT_NE(rejected[1].find("(\"P_ID\" = 8)"), std::string::npos) << rejected[1];
 }
 
 TEST_F(ApplyUpdates, WithoutAnOpenTransactionTheApplyCommitsByItself) {

@@ -15,14 +15,19 @@ const long long kKiB = 1024, kMiB = 1024 * 1024;
 
 long long StructureSize() { return static_cast<long long>(fs::file_size(CONV_STRUCTURE_FDB)); }
 
+// The disk a case mounted, if it did.
+SmallDisk* MountedDisk(const CaseFiles& f) {
+    return f.keep.empty() ? nullptr : static_cast<SmallDisk*>(f.keep.front().get());
+}
+
 // The destination on a disk of `bytes`; with no way to mount one, a file-size
 // limit of the same size stands in for it.
 void OnSmallDisk(CaseFiles& f, long long bytes) {
-    if (FullDiskWay() == TFullDiskWay::Tmpfs) {
-        auto disk = std::make_shared<TSmallDisk>(f.dir.File("disco"), bytes);
+    if (CanMount()) {
+        auto disk = std::make_shared<SmallDisk>(f.dir.File("disco"), bytes);
         ASSERT_TRUE(disk->Mounted());
         f.destination = f.dir.File("disco/destino.rv10db");
-        f.keep = disk;
+        f.keep.push_back(disk);
     } else {
         f.fileLimit = bytes;
     }
@@ -78,7 +83,7 @@ void NothingLeft(const CaseResult& r) {
     const std::string& d = r.files.destination;
     for (const std::string& name : {d, d + ".convertendo", d + ".incompleto"})
         EXPECT_FALSE(Exists(name)) << name;
-    if (auto* disk = static_cast<TSmallDisk*>(r.files.keep.get())) {
+    if (auto* disk = MountedDisk(r.files)) {
         EXPECT_LT(disk->Used(), 64 * kKiB) << "the partial file's room is given back";
     }
 }
@@ -167,7 +172,7 @@ void JustEnoughRoom(CaseFiles& f) {
 class Room : public ::testing::TestWithParam<ProgramCase> {
 protected:
     void SetUp() override {
-        if (FullDiskWay() != TFullDiskWay::Tmpfs)
+        if (!CanMount())
             GTEST_SKIP() << "the room is a file system's free space: no tmpfs can be mounted here (not root?), and a "
                             "file-size limit has no free space to check";
     }
@@ -191,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                         // 2.5 MB) and the 6 MB of the disk.
                         EXPECT_NE(r.outcome.err.find("precisa de pelo menos "), std::string::npos) << r.outcome.err;
                         EXPECT_NE(r.outcome.err.find("e o disco tem 6,0 MB livres"), std::string::npos) << r.outcome.err;
-                        EXPECT_LT(static_cast<TSmallDisk*>(r.files.keep.get())->Used(), 64 * kKiB)
+                        EXPECT_LT(MountedDisk(r.files)->Used(), 64 * kKiB)
                             << "nothing was made on the disk";
                     }},
         ProgramCase{"AcceptedWithJustEnoughRoomForTheSample",

@@ -28,7 +28,8 @@ std::string Win1252Letters();
 struct Failure {
     std::string cls, message, note;
     // Counted as a warning by the log's rules: an engine failure with SQL code
-    // -204, or a column of a type the program does not copy.
+    // -204, a column of a type the program does not copy, or a log or
+    // refused-rows file that a place could not take.
     bool Warning() const;
     // A column left out of the copy, with the rest of its table copied.
     bool ColumnLeftOut() const;

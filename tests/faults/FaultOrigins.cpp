@@ -56,6 +56,13 @@ void CopyCleanSample(const std::string& file) {
     Isql(file, "DELETE FROM CliCont WHERE Cli_Id NOT IN (SELECT Cli_Id FROM Cli);");
 }
 
+void AddOrphanContacts(const std::string& file, int n) {
+    Isql(file, "SET TERM ^;\nEXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN\n"
+               "  WHILE (i < " + std::to_string(n) + ") DO BEGIN\n"
+               "    INSERT INTO CliCont (CliCont_Id, Cli_Id, CliCont_Nome) VALUES (100000 + :i, 999999, 'Sem cliente');\n"
+               "    i = i + 1;\n  END\nEND^\nSET TERM ;^");
+}
+
 Counts RowCounts(const std::string& file) {
     const std::string out = Isql(file,
                                  "SET LIST ON;\nSET TERM ^;\n"

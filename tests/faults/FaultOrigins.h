@@ -31,6 +31,9 @@ std::string SqlText(const std::string& s);
 void MakeOrigin(const std::string& file, const std::string& sql);
 // The bundled sample origin without its one orphan contact: it converts without error.
 void CopyCleanSample(const std::string& file);
+// Adds `n` contacts of a client that does not exist (keys from 100000 on):
+// the destination refuses each one.
+void AddOrphanContacts(const std::string& file, int n);
 // Rows per user table, by the engine's (upper-case) table name.
 using Counts = std::map<std::string, long long>;
 Counts RowCounts(const std::string& file);

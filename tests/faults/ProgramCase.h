@@ -4,6 +4,7 @@
 // checks the log, the exit code, the origin and the destination.
 #include <functional>
 #include <map>
+#include <vector>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -29,7 +30,8 @@ struct CaseFiles {
     long long fileLimit = 0;
     std::vector<std::string> options;  // after origin and destination
     std::map<std::string, std::string> env;  // the program's environment, added last
-    std::shared_ptr<void> keep;  // what the case holds through the run and its checks (a small disk)
+    // What the case keeps until its checks are done (a file system it mounted).
+    std::vector<std::shared_ptr<void>> keep;
 };
 
 // What a case's own check gets to see.

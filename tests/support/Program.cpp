@@ -76,8 +76,19 @@ Started::Started(const ProgramRun& run) : FRun(run), FProcess(std::make_unique<Q
     }
     for (const std::string& a : run.args) args << QString::fromStdString(a);
     if (run.bare && fs::is_directory(run.home)) FProcess->setWorkingDirectory(QString::fromStdString(run.home));
+    if (!run.outputTo.empty()) {
+        FReader = std::make_unique<QProcess>();
+        FProcess->setStandardOutputProcess(FReader.get());
+        FReader->setStandardOutputFile(QProcess::nullDevice());
+    }
     FProcess->start(command, args);
     FStarted = FProcess->waitForStarted(20000);
+    if (FReader) {
+        QStringList readerArgs;
+        for (size_t i = 1; i < run.outputTo.size(); ++i) readerArgs << QString::fromStdString(run.outputTo[i]);
+        FReader->start(QString::fromStdString(run.outputTo[0]), readerArgs);
+        FStarted = FReader->waitForStarted(20000) && FStarted;
+    }
 }
 
 Started::~Started() {
@@ -85,20 +96,28 @@ Started::~Started() {
         FProcess->kill();
         FProcess->waitForFinished(20000);
     }
+    if (FReader && FReader->state() != QProcess::NotRunning) {
+        FReader->kill();
+        FReader->waitForFinished(20000);
+    }
 }
 
 bool Started::Running() const { return FProcess->state() != QProcess::NotRunning; }
 
-bool Started::WaitForOutput(const std::string& text, int timeoutMs) {
+bool Started::WaitFor(const std::string& in, const std::string& text, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (FOut.find(text) == std::string::npos && Running() && t.elapsed() < timeoutMs) {
-        FProcess->waitForReadyRead(20);
+    while (in.find(text) == std::string::npos && Running() && t.elapsed() < timeoutMs) {
+        FProcess->waitForFinished(20);
         FOut += FProcess->readAllStandardOutput().toStdString();
         FErr += FProcess->readAllStandardError().toStdString();
     }
-    return FOut.find(text) != std::string::npos;
+    return in.find(text) != std::string::npos;
 }
+
+bool Started::WaitForOutput(const std::string& text, int timeoutMs) { return WaitFor(FOut, text, timeoutMs); }
+
+bool Started::WaitForError(const std::string& text, int timeoutMs) { return WaitFor(FErr, text, timeoutMs); }
 
 void Started::Signal(int signal) {
     const qint64 pid = FProcess->processId();

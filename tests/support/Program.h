@@ -27,6 +27,9 @@ struct ProgramRun {
     std::string killAfter;           // a line of standard output after which the process gets SIGKILL
     int killDelayMs = 300;
     int timeoutMs = 120000;          // then it is killed
+    // Standard output goes to this program (its own output dropped) instead of
+    // being read here: a reader that may stop early, such as {"head", "-n", "1"}.
+    std::vector<std::string> outputTo;
 };
 
 struct Outcome {
@@ -54,13 +57,18 @@ public:
     bool Running() const;
     // Waits until the program's standard output holds `text` or it ends; true if it holds it.
     bool WaitForOutput(const std::string& text, int timeoutMs = 120000);
+    // The same for its standard error.
+    bool WaitForError(const std::string& text, int timeoutMs = 120000);
     // Sends `signal` to the program.
     void Signal(int signal);
     Outcome Wait();
 
 private:
+    bool WaitFor(const std::string& in, const std::string& text, int timeoutMs);
+
     ProgramRun FRun;
     std::unique_ptr<QProcess> FProcess;
+    std::unique_ptr<QProcess> FReader;  // of standard output, when the run names one
     std::string FOut, FErr;
     bool FStarted = false;
 };
