@@ -13,7 +13,7 @@ std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); 
 
 Outcome RunCase(const ProgramCase& c) {
     testdb::TempDir dir;
-    CaseFiles files{dir, dir.File("origem.fdb"), dir.File("destino.rv10db"), "", dir.File("home"), 0, {}, {}, nullptr};
+    CaseFiles files{dir, dir.File("origem.fdb"), dir.File("destino.rv10db"), "", dir.File("home"), 0, {}, {}, {}};
     c.prepare(files);
     // A case may put HOME where no folder can be made.
     std::error_code ec;
