@@ -84,14 +84,18 @@ if [ "$mode" = coverage ]; then
   rm -f "$out"/*.profraw
   LLVM_PROFILE_FILE=$out/whole.profraw "$out/coverage-build/WholeFileFuzz" -runs=0 "${common[@]}" "$out/corpus-whole" >/dev/null 2>&1
   LLVM_PROFILE_FILE=$out/patch.profraw "$out/coverage-build/PagePatchFuzz" -runs=0 "${common[@]}" "$out/corpus-patch" >/dev/null 2>&1
-  llvm-profdata-14 merge -o "$out/fuzz.profdata" "$out"/whole.profraw "$out"/patch.profraw
-  for t in WholeFileFuzz PagePatchFuzz; do
-    echo "== $t"
-    llvm-cov-14 report "$out/coverage-build/$t" -instr-profile="$out/fuzz.profdata" "$root"/src/ods/*.cpp | tail -n 1
+  llvm-profdata-14 merge -o "$out/whole.profdata" "$out/whole.profraw"
+  llvm-profdata-14 merge -o "$out/patch.profdata" "$out/patch.profraw"
+  llvm-profdata-14 merge -o "$out/fuzz.profdata" "$out/whole.profraw" "$out/patch.profraw"
+  # src/ods alone: base and the harness are not what is measured.
+  filter=(-ignore-filename-regex='(src/base/|tests/fuzz/|/usr/)')
+  echo "columns: regions, missed, cover; functions, missed, cover; lines, missed, cover; branches, missed, cover"
+  for t in WholeFileFuzz:whole PagePatchFuzz:patch; do
+    echo "== ${t%%:*}"
+    llvm-cov-14 report "$out/coverage-build/${t%%:*}" -instr-profile="$out/${t##*:}.profdata" "${filter[@]}" | tail -n 1
   done
-  echo "== both corpora, per file"
-  llvm-cov-14 report "$out/coverage-build/WholeFileFuzz" -object "$out/coverage-build/PagePatchFuzz" \
-    -instr-profile="$out/fuzz.profdata" "$root"/src/ods/*.cpp
+  echo "== both, per file of src/ods"
+  llvm-cov-14 report "$out/coverage-build/WholeFileFuzz" -instr-profile="$out/fuzz.profdata" "${filter[@]}"
   exit 0
 fi
 
