@@ -59,9 +59,9 @@ void TSQLConnection::UnregisterClient(TDataSet* ds) {
     FClients.erase(std::remove(FClients.begin(), FClients.end(), ds), FClients.end());
 }
 
-void TSQLConnection::Close() {
-    if (!Connected()) return;
-    // A dataset left open holds a statement and a transaction of this attachment.
+void TSQLConnection::LetClientsGo() {
+    // A dataset left open holds a statement and a transaction of this attachment;
+    // the engine drops only a database whose attachment has no transaction left.
     for (TDataSet* ds : std::vector<TDataSet*>(FClients)) {
         try {
             ds->Close();
@@ -71,6 +71,11 @@ void TSQLConnection::Close() {
     FClients.clear();
     if (FActive) FActive->FImpl->tra.reset();
     FActive = nullptr;
+}
+
+void TSQLConnection::Close() {
+    if (!Connected()) return;
+    LetClientsGo();
     // A detach that fails still lets the handle go: the connection is closed either way.
     AttachmentHandle att = std::move(FAtt->att);
     try {
@@ -83,16 +88,7 @@ void TSQLConnection::Close() {
 
 void TSQLConnection::Drop() {
     if (!Connected()) return;
-    for (TDataSet* ds : std::vector<TDataSet*>(FClients)) {
-        try {
-            ds->Close();
-        } catch (const Exception&) {
-        }
-    }
-    FClients.clear();
-    // The engine drops only a database whose attachment has no transaction left.
-    if (FActive) FActive->FImpl->tra.reset();
-    FActive = nullptr;
+    LetClientsGo();
     AttachmentHandle att = std::move(FAtt->att);
     Guarded([&] { att.End([](Firebird::IAttachment* p) { Status st; p->dropDatabase(&st); }); });
 }

@@ -77,6 +77,8 @@ public:
 
 private:
     friend class TDBXTransaction;
+    // Closes the datasets and the transaction open on the attachment, before it goes.
+    void LetClientsGo();
     std::vector<TDataSet*> FClients;
     std::unique_ptr<AttachmentImpl> FAtt;
     TDBXTransaction* FActive = nullptr;
