@@ -100,12 +100,14 @@ base::TStorageFailure StorageFailure(const ISC_STATUS* v) {
     return corrupt ? base::TStorageFailure::Corrupt : base::TStorageFailure::None;
 }
 
-void RaiseEngine(const Firebird::FbException& e) {
+void RaiseEngine(Firebird::IStatus* status) {
     int code = 0;
-    std::string msg = EngineMessage(e.getStatus(), code);
-    const ISC_STATUS* errors = e.getStatus()->getErrors();
+    std::string msg = EngineMessage(status, code);
+    const ISC_STATUS* errors = status->getErrors();
     throw TDBXError(msg, code, ConnectionLost(errors), StorageFailure(errors));
 }
+
+void RaiseEngine(const Firebird::FbException& e) { RaiseEngine(e.getStatus()); }
 
 TransactionHandle StartTransaction(Firebird::IAttachment* att) {
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,

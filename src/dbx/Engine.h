@@ -31,8 +31,21 @@ public:
     Status& operator=(const Status&) = delete;
 };
 
+// A status that keeps a failure for its caller to read instead of throwing,
+// for calls whose failure is an expected answer (a row the database refuses):
+// a throw and its unwinding per refused row cost more than the answer itself.
+class CheckedStatus : public Firebird::CheckStatusWrapper {
+public:
+    CheckedStatus() : Firebird::CheckStatusWrapper(Fb::Master()->getStatus()) {}
+    ~CheckedStatus() { dispose(); }
+    CheckedStatus(const CheckedStatus&) = delete;
+    CheckedStatus& operator=(const CheckedStatus&) = delete;
+    bool Failed() { return (getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+};
+
 // Turns an engine failure into a TDBXError carrying the formatted status text
 // and the SQL code.
+[[noreturn]] void RaiseEngine(Firebird::IStatus* status);
 [[noreturn]] void RaiseEngine(const Firebird::FbException& e);
 std::string EngineMessage(Firebird::IStatus* status, int& sqlCode);
 // Whether a status tells of a link to a server that broke or a database shut down.

@@ -45,8 +45,8 @@ InsertCache::PreparedInsert& InsertCache::Prepare(Firebird::ITransaction* tra) {
     return FByColumns.emplace(FKey, std::move(p)).first->second;
 }
 
-void InsertCache::Send(const std::vector<uint8_t>& row, const std::vector<std::string>& blobs,
-                       Firebird::ITransaction* tra) {
+Firebird::IStatus* InsertCache::Send(const std::vector<uint8_t>& row, const std::vector<std::string>& blobs,
+                                     Firebird::ITransaction* tra) {
     const size_t n = columns.size();
     FKey.assign(n, '0');
     for (size_t i = 0; i < n; ++i) {
@@ -83,7 +83,9 @@ void InsertCache::Send(const std::vector<uint8_t>& row, const std::vector<std::s
             std::memcpy(dst, row.data() + c.Offset, size);
         }
     }
-    p.stmt->execute(&st, tra, p.meta.get(), p.msg.data(), nullptr, nullptr);
+    FRefusal.init();
+    p.stmt->execute(&FRefusal, tra, p.meta.get(), p.msg.data(), nullptr, nullptr);
+    return FRefusal.Failed() ? &FRefusal : nullptr;
 }
 
 }  // namespace dbx

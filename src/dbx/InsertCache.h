@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbx/Engine.h"
 #include "dbx/Handles.h"
 #include "dbx/TColumnInfo.h"
 
@@ -28,10 +29,12 @@ public:
 
     // Inserts one buffered row (its value buffer, and the values of its blob
     // columns) naming its non-null columns; its blobs are created in the same
-    // transaction. A statement that cannot be prepared fails as TDBXError; the
-    // engine's refusal of the row itself comes as Firebird::FbException, for
-    // the caller to reconcile.
-    void Send(const std::vector<uint8_t>& row, const std::vector<std::string>& blobs, Firebird::ITransaction* tra);
+    // transaction. A statement that cannot be prepared fails as TDBXError. The
+    // engine's refusal of the row itself is returned, for the caller to
+    // reconcile (valid until the next Send); nothing when the row went in. A
+    // blob the engine cannot write comes as Firebird::FbException.
+    Firebird::IStatus* Send(const std::vector<uint8_t>& row, const std::vector<std::string>& blobs,
+                            Firebird::ITransaction* tra);
 
 private:
     struct PreparedInsert {
@@ -45,6 +48,7 @@ private:
 
     std::map<std::string, PreparedInsert> FByColumns;  // by FKey
     std::string FKey;  // '1' per non-null column of the row being sent; reused
+    CheckedStatus FRefusal;  // the last row's refusal; reused
 };
 
 }  // namespace dbx

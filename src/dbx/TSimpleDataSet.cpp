@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "dbx/Engine.h"
 #include "dbx/Handles.h"
@@ -167,16 +168,22 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
         if (abort) {
             keep = true;
         } else {
+            Firebird::IStatus* refusal = nullptr;
+            std::optional<Firebird::FbException> blobFailure;
             try {
-                FCache->Send(row.data, row.blobs, t.tra);
+                refusal = FCache->Send(row.data, row.blobs, t.tra);
             } catch (const Firebird::FbException& e) {
+                blobFailure.emplace(e);
+                refusal = blobFailure->getStatus();
+            }
+            if (refusal) {
                 // A connection that went away, or a disk that failed under the
                 // database, refused no row: the rows stay pending and the
                 // failure is the table's, never a refused row.
-                if (ConnectionLost(e.getStatus()->getErrors()) ||
-                    StorageFailure(e.getStatus()->getErrors()) != base::TStorageFailure::None) {
+                if (ConnectionLost(refusal->getErrors()) ||
+                    StorageFailure(refusal->getErrors()) != base::TStorageFailure::None) {
                     try {
-                        RaiseEngine(e);
+                        RaiseEngine(refusal);
                     } catch (const TDBXError&) {
                         lost = std::current_exception();
                     }
@@ -186,7 +193,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
                     continue;
                 }
                 int code = 0;
-                EReconcileError err(EngineMessage(e.getStatus(), code));
+                EReconcileError err(EngineMessage(refusal, code));
                 ++errors;
                 TReconcileAction action = TReconcileAction::raSkip;
                 // The handler sees the refused row as the current one, as its fields read it.
