@@ -3,12 +3,25 @@
 
 #include "base/Win1252.h"
 
+namespace {
+bool IsAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+}  // namespace
+
 QByteArray EncodeWindows1252(const QString& text) {
+    // Most lines are ASCII, which the code page holds as it is.
+    if (IsAscii(text)) return text.toLatin1();
     return QByteArray::fromStdString(base::Utf8ToWin1252Lossy(text.toStdString()));
 }
 
 QByteArray LogFileBytes(const QStringList& Lines) {
     QByteArray bytes;
-    for (const QString& line : Lines) bytes += EncodeWindows1252(line) + "\r\n";
+    for (const QString& line : Lines) {
+        bytes += EncodeWindows1252(line);
+        bytes += "\r\n";
+    }
     return bytes;
 }

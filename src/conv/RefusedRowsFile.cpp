@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include "conv/DateFormat.h"
 #include "conv/LogFile.h"
 
@@ -20,13 +22,27 @@ QByteArray ShellWord(const QString& s) {
 }  // namespace
 
 QByteArray MessageLine(const std::string& message) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(QByteArrayView(message.data(), qsizetype(message.size())));
-    QByteArray line = utf8.hasError() ? Bytes(message) : EncodeWindows1252(decoded);
-    line.replace("\r\n", " ");
-    line.replace('\r', ' ');
-    line.replace('\n', ' ');
-    return line;
+    QByteArray line;
+    if (std::all_of(message.begin(), message.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // ASCII reads the same in UTF-8 and in the code page.
+        line = Bytes(message);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(QByteArrayView(message.data(), qsizetype(message.size())));
+        line = utf8.hasError() ? Bytes(message) : EncodeWindows1252(decoded);
+    }
+    // Each break, CR LF or a lone CR or LF, becomes one space.
+    QByteArray out(line.size(), Qt::Uninitialized);
+    const char* from = line.constData();
+    const char* const end = from + line.size();
+    char* to = out.data();
+    while (from < end) {
+        const char c = *from++;
+        if (c == '\r' && from < end && *from == '\n') ++from;
+        *to++ = c == '\r' || c == '\n' ? ' ' : c;
+    }
+    out.truncate(to - out.constData());
+    return out;
 }
 
 void TRefusedRowsFile::Begin(const QStringList& folders, const QString& stem, const QDateTime& start,
@@ -62,12 +78,31 @@ void TRefusedRowsFile::RefusedRow(const std::string& table, const std::vector<st
                                   const std::vector<std::string>& notes) {
     if (!Ready()) return;
     ++FEntries;
-    QByteArray entry = "\r\n" + Text("-- Recusada: ") + MessageLine(reason) + "\r\n";
-    for (const std::string& n : notes) entry += "-- " + MessageLine(n) + "\r\n";
-    entry += "INSERT INTO " + Bytes(table) + " (";
-    for (size_t i = 0; i < columns.size(); ++i) entry += (i ? ", " : "") + Bytes(columns[i]);
+    static const QByteArray recusada = Text("-- Recusada: ");
+    const auto append = [](QByteArray& to, const std::string& s) { to.append(s.data(), qsizetype(s.size())); };
+    QByteArray entry;
+    entry.reserve(512);
+    entry += "\r\n";
+    entry += recusada;
+    entry += MessageLine(reason);
+    entry += "\r\n";
+    for (const std::string& n : notes) {
+        entry += "-- ";
+        entry += MessageLine(n);
+        entry += "\r\n";
+    }
+    entry += "INSERT INTO ";
+    append(entry, table);
+    entry += " (";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i) entry += ", ";
+        append(entry, columns[i]);
+    }
     entry += ") VALUES (";
-    for (size_t i = 0; i < literals.size(); ++i) entry += (i ? ", " : "") + Bytes(literals[i]);
+    for (size_t i = 0; i < literals.size(); ++i) {
+        if (i) entry += ", ";
+        append(entry, literals[i]);
+    }
     entry += ");\r\n";
     FFile.Write(entry);
 }

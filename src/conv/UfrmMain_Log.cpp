@@ -108,8 +108,10 @@ void TfrmMain::AddLine(const QString& line) {
     FVista->Add(line);
     // The file and the copy break lines where the view does.
     QString text = line;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace('\r', '\n');
+    if (text.contains('\r')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace('\r', '\n');
+    }
     if (FLog.IsOpen()) FLog.Write(LogFileBytes(text.split('\n')));
     if (Espelho) {
         if (std::fputs((text + '\n').toUtf8().constData(), Espelho) < 0 || std::fflush(Espelho) != 0) {
