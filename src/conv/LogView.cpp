@@ -22,10 +22,12 @@ void TLogView::SetHolding(bool holding) {
 
 void TLogView::Add(const QString& line) {
     FPendentes.append(line);
-    FPendentesLinhas += LinesIn(line);
+    FPendentesN.append(LinesIn(line));
+    FPendentesLinhas += FPendentesN.last();
     // Lines that could never stay in the view are not kept for it.
-    while (FPendentes.size() > 1 && FPendentesLinhas - LinesIn(FPendentes.first()) >= FMax) {
-        const int64_t n = LinesIn(FPendentes.takeFirst());
+    while (FPendentes.size() > 1 && FPendentesLinhas - FPendentesN.first() >= FMax) {
+        FPendentes.removeFirst();
+        const int64_t n = FPendentesN.takeFirst();
         FPendentesLinhas -= n;
         FOmitidas += n;
     }
@@ -42,6 +44,7 @@ void TLogView::Show() {
     else
         cursor.insertText(FPendentes.join('\n') + '\n');
     FPendentes.clear();
+    FPendentesN.clear();
     FPendentesLinhas = 0;
     Trim();
 }

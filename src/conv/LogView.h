@@ -38,6 +38,7 @@ private:
     std::function<QString()> FArquivo;
     bool FHolding = false;
     QStringList FPendentes;
+    QList<int64_t> FPendentesN;  // lines in each of FPendentes
     int64_t FPendentesLinhas = 0;
     int64_t FOmitidas = 0;
     bool FNotaNaVista = false;  // the view's first line is the note
