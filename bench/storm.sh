@@ -38,6 +38,9 @@ rows=$(printf 'SET HEADING OFF;\nSELECT COUNT(*) FROM RelFormProdNutr;\n' | "$is
 convert() {
   local kind=$1 want=$2 dest=$work/destino.rv10db code=0 t
   rm -f "$dest"
+  # The last run's files (60 MB of log in a storm) reach the disk before this
+  # one starts, not during it.
+  sync
   /usr/bin/time -f '%e %M' -o "$work/time.txt" "$program" "$work/$kind.fdb" "$dest" -auto -sair >/dev/null 2>"$work/stderr.txt" || code=$?
   if [ "$code" -ne "$want" ]; then
     echo "the $kind conversion ended with exit code $code (expected $want):" >&2

@@ -25,3 +25,17 @@ QByteArray LogFileBytes(const QStringList& Lines) {
     }
     return bytes;
 }
+
+QByteArray LogFileBytes(const QString& text) {
+    // LF is one byte in the code page and no other character becomes it.
+    const QByteArray bytes = EncodeWindows1252(text);
+    QByteArray out(bytes.size() + bytes.count('\n') + 2, Qt::Uninitialized);
+    char* to = out.data();
+    for (const char c : bytes) {
+        if (c == '\n') *to++ = '\r';
+        *to++ = c;
+    }
+    *to++ = '\r';
+    *to = '\n';
+    return out;
+}

@@ -17,4 +17,6 @@ QByteArray EncodeWindows1252(const QString& text);
 
 // Every line followed by CR LF, in Windows-1252: the log file's bytes.
 QByteArray LogFileBytes(const QStringList& Lines);
+// The same for the lines of one text, broken at its LFs.
+QByteArray LogFileBytes(const QString& text);
 

@@ -112,7 +112,7 @@ void TfrmMain::AddLine(const QString& line) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace('\r', '\n');
     }
-    if (FLog.IsOpen()) FLog.Write(LogFileBytes(text.split('\n')));
+    if (FLog.IsOpen()) FLog.Write(LogFileBytes(text));
     if (Espelho) {
         if (std::fputs((text + '\n').toUtf8().constData(), Espelho) < 0 || std::fflush(Espelho) != 0) {
             // Its reader went away (a pipe closed early): the run goes on, its

@@ -22,7 +22,11 @@ TEST(FileText, Windows1252OfTheLogsLines) {
         {"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80", "?? ?"},              // none of it: one "?" per character
     };
     for (const auto& c : cases) EXPECT_EQ(EncodeWindows1252(QString::fromUtf8(c.utf8)), c.bytes) << c.utf8;
-    EXPECT_EQ(LogFileBytes({"a", "\xc3\xa9", ""}), QByteArray("a\r\n\xe9\r\n\r\n"));
+    // A list of lines, or one text broken at its LFs: the same bytes.
+    EXPECT_EQ(LogFileBytes(QStringList{"a", "\xc3\xa9", ""}), QByteArray("a\r\n\xe9\r\n\r\n"));
+    EXPECT_EQ(LogFileBytes(QString::fromUtf8("a\n\xc3\xa9\n")), QByteArray("a\r\n\xe9\r\n\r\n"));
+    EXPECT_EQ(LogFileBytes(QString()), QByteArray("\r\n"));
+    EXPECT_EQ(LogFileBytes(QString::fromUtf8("\xf0\x9f\x98\x80\n\n\xe2\x82\xac")), QByteArray("?\r\n\r\n\x80\r\n"));
 }
 
 TEST(FileText, AReasonOnOneLine) {
