@@ -147,7 +147,7 @@ void TConvAccount::RowPosted() {
 void TConvAccount::RowRefused(const std::string& message) {
     if (TTableTally* t = Current()) ++t->refused;
     if (!FUsed) return;
-    if (TTableTally* t = Current()) t->refusedRows.push_back(Slot().ordinal);
+    if (TTableTally* t = Current()) t->refusedRows.Add(Slot().ordinal);
     Slot().refused = true;
     // The hooks' columns are not posted: the row keeps only the origin's values.
     Slot().extra.assign(FExtra.size(), Variant());
@@ -158,7 +158,7 @@ void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
     if (TTableTally* t = Current()) ++t->refused;
     if (index < 0 || size_t(index) >= FPosted.size()) return;
     RowValues& row = FRows[FPosted[size_t(index)]];
-    if (TTableTally* t = Current()) t->refusedRows.push_back(row.ordinal);
+    if (TTableTally* t = Current()) t->refusedRows.Add(row.ordinal);
     row.refused = true;
     WriteRefused(row, message);
 }

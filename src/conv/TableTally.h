@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/OrdinalSet.h"
+
 enum class TTableState {
     NotReached,   // the run ended (stopped or failed) before its task
     Missing,      // the origin has no such table (its count failed with SQL code -204)
@@ -29,7 +31,7 @@ struct TTableTally {
     // destination's key, and where in the origin's reading order (1 for the
     // first row read) each refused row stood.
     std::vector<std::string> key{};
-    std::vector<int64_t> refusedRows{};
+    base::TOrdinalSet refusedRows{};
     int64_t verified = -1;    // rows the verification found equal to the origin's; -1: not verified
     int64_t differing = 0;    // destination rows that differ from the origin's or have none there
     int64_t missing = 0;      // origin rows neither refused nor in the destination

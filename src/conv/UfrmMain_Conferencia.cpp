@@ -89,7 +89,6 @@ void TfrmMain::Conferir(const std::string& arquivo) {
         }
         // A table the copy gave up in the middle is compared on the rows it read.
         proof::TProofTable tabela{t.table, t.key, t.refusedRows, t.Unread() != 0 ? t.read : -1};
-        std::sort(tabela.refused.begin(), tabela.refused.end());
         proof::TProofResult r;
         try {
             r = proof::CompareWithOrigin(dtmConv->Origem(), *destino, tabela, progresso);

@@ -102,7 +102,6 @@ public:
     void Run(const TProgress& progress) {
         dbx::TDataSet& o = *FIn.origin;
         dbx::TDataSet& d = *FIn.destination;
-        auto refused = FIn.refused.begin();
         int64_t ordinal = 0;
         TRowImage oi, di;
         std::string oid, did;
@@ -111,8 +110,7 @@ public:
             bool haveO = false, haveD = false;
             while (!haveO && originLeft()) {
                 ++ordinal;
-                while (refused != FIn.refused.end() && *refused < ordinal) ++refused;
-                if (refused != FIn.refused.end() && *refused == ordinal) {
+                if (FIn.refused.Contains(ordinal)) {
                     ++FR.excused;
                 } else {
                     Expect(oi, ordinal);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/OrdinalSet.h"
+
 namespace dbx {
 class TDataSet;
 }
@@ -61,8 +63,8 @@ struct TTableInput {
     // rows are matched as a multiset of their values.
     std::vector<std::string> key;
     // Origin rows the copy refused, by their place in the reading order (1 for
-    // the first row read), ascending: they are not expected in the destination.
-    std::vector<int64_t> refused;
+    // the first row read): they are not expected in the destination.
+    base::TOrdinalSet refused;
     // The origin rows the copy read, when it gave up before the end: the rows
     // after them never reached the destination and are no difference. -1: all.
     int64_t originRows = -1;

@@ -42,7 +42,7 @@ proof::TTableResult Compare(const testdb::TempDir& dir, const Case& c, int n) {
     in.origin = &ot;
     in.destination = &dt;
     in.key = c.key;
-    in.refused = c.refused;
+    for (const int64_t r : c.refused) in.refused.Add(r);
     return proof::CompareTable(in);
 }
 
