@@ -13,7 +13,11 @@ int64_t LinesIn(const QString& text) { return 1 + text.count('\n'); }
 }  // namespace
 
 TLogView::TLogView(QPlainTextEdit* memo, int maxLines, std::function<QString()> arquivo)
-    : FMemo(memo), FMax(maxLines), FArquivo(std::move(arquivo)) {}
+    : FMemo(memo), FMax(maxLines), FArquivo(std::move(arquivo)) {
+    // With undo on, the document keeps every line it ever took, trimmed or not,
+    // for an undo nobody asks of a log: a long run's whole log in memory.
+    FMemo->document()->setUndoRedoEnabled(false);
+}
 
 void TLogView::SetHolding(bool holding) {
     FHolding = holding;

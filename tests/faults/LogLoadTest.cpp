@@ -3,7 +3,9 @@
 // once. Real processes on generated origins; no timing here (the storm's cost
 // is measured by bench/storm.sh).
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <QThread>
 
 #include <csignal>
@@ -125,6 +127,8 @@ TEST_F(StormWindow, TheViewKeepsTheEndAndTheFileKeepsEverything) {
     std::vector<std::string> shown;
     for (int i = 1; i < view.size(); ++i) shown.push_back(view[i].toStdString());
     EXPECT_EQ(shown, tail);
+    // What left the view is gone from the window too: no undo keeps it.
+    EXPECT_EQ(w.memoLog->document()->availableUndoSteps(), 0);
     const ParsedLog log = ParseLog(file);
     EXPECT_TRUE(log.started);
     EXPECT_TRUE(log.ended);
