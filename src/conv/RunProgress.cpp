@@ -1,8 +1,12 @@
-// The run's overall progress by rows, its time left and the window title (see RunProgress.h).
+// The run's overall progress by rows, its time left, the window title and the
+// unattended progress lines (see RunProgress.h).
 #include "conv/RunProgress.h"
+
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 void TRunProgress::Start(std::map<std::string, int64_t> counts, int64_t nowMs) {
     FCounts = std::move(counts);
@@ -40,6 +44,15 @@ QString TimeLeftText(int64_t msLeft) {
     const int64_t rest = minutes % 60;
     return rest ? QString::fromUtf8("cerca de %1 h %2 min").arg(minutes / 60).arg(rest)
                 : QString::fromUtf8("cerca de %1 h").arg(minutes / 60);
+}
+
+QString SecondsText(int64_t ms) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(double(ms) / 1000.0, 'f', 2);
+}
+
+void WriteProgressLine(const QString& line) {
+    std::fputs((line + '\n').toUtf8().constData(), stderr);
+    std::fflush(stderr);
 }
 
 QString ProgressTitle(int percent, int64_t msLeft) {

@@ -35,3 +35,10 @@ private:
 QString TimeLeftText(int64_t msLeft);
 // "ConvCalvorinde: 42% (cerca de 1 min restante)"; without an estimate, the percentage alone.
 QString ProgressTitle(int percent, int64_t msLeft);
+
+// Unattended, a line of progress goes to standard error at most this often.
+constexpr int64_t kProgressLineMs = 5000;
+// A duration in a progress line: seconds with two decimals, "1,84".
+QString SecondsText(int64_t ms);
+// One line of progress on standard error, at once.
+void WriteProgressLine(const QString& line);

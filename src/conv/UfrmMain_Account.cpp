@@ -4,21 +4,13 @@
 // at the end of the run.
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 
-#include <cstdio>
-
+#include "conv/RunProgress.h"
 #include "conv/SummaryText.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
 #include "conv/WhileAnswering.h"
 #include "lib/Dialogs.h"
-
-namespace {
-constexpr qint64 kLinhaDeProgressoMs = 5000;
-
-QString Segundos(qint64 ms) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', 2); }
-}  // namespace
 
 QString TfrmMain::GetRejeitadosFileName() const { return Conta.RefusedFile().FileName(); }
 
@@ -37,14 +29,13 @@ void TfrmMain::IniciarContas(const QDateTime& dhIni) {
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
         const qint64 resta = p.MsLeft(agora);
         setWindowTitle(ProgressTitle(p.Percent(), resta));
-        if (sair && agora - FUltimoProgressoMs >= kLinhaDeProgressoMs) {
+        if (sair && agora - FUltimoProgressoMs >= kProgressLineMs) {
             FUltimoProgressoMs = agora;
             QString linha = QString::fromUtf8("Progresso: %1% (%2 de %3 linhas)")
                                 .arg(p.Percent())
                                 .arg(GroupThousands(p.Done()), GroupThousands(p.Total()));
             if (resta >= 0) linha += ", " + TimeLeftText(resta) + " restante";
-            std::fputs((linha + '\n').toUtf8().constData(), stderr);
-            std::fflush(stderr);
+            WriteProgressLine(linha);
         }
     };
 }
@@ -68,12 +59,9 @@ void TfrmMain::ContarOrigem() {
         return;
     }
     setWindowTitle(ProgressTitle(0, -1));
-    if (sair) {
-        const QString linha = QString::fromUtf8("Progresso: origem com %1 linhas, contadas em %2 s")
-                                  .arg(GroupThousands(linhas), Segundos(QDateTime::currentMSecsSinceEpoch() - inicio));
-        std::fputs((linha + '\n').toUtf8().constData(), stderr);
-        std::fflush(stderr);
-    }
+    if (sair)
+        WriteProgressLine(QString::fromUtf8("Progresso: origem com %1 linhas, contadas em %2 s")
+                              .arg(GroupThousands(linhas), SecondsText(QDateTime::currentMSecsSinceEpoch() - inicio)));
 }
 
 void TfrmMain::ContarTabela(int64_t RecNo, std::exception_ptr falha) {

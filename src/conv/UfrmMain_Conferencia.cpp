@@ -5,13 +5,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
+#include "conv/RunProgress.h"
 #include "conv/SummaryText.h"
 #include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
@@ -21,10 +20,6 @@
 
 // A difference between the origin and the new database, or a table the verification could not read.
 CONV_DECLARE_EXCEPTION(EConferencia, Exception);
-
-namespace {
-constexpr qint64 kLinhaDeProgressoMs = 5000;
-}
 
 int64_t TfrmMain::Diferencas() const {
     int64_t n = 0;
@@ -63,13 +58,11 @@ void TfrmMain::Conferir(const std::string& arquivo) {
         const int pct = total > 0 ? int(feitas * 100 / total) : 100;
         setWindowTitle(QString::fromUtf8("ConvCalvorinde: conferência %1%").arg(pct));
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-        if (sair && agora - ultimaLinha >= kLinhaDeProgressoMs) {
+        if (sair && agora - ultimaLinha >= kProgressLineMs) {
             ultimaLinha = agora;
-            const QString linha = QString::fromUtf8("Progresso: conferência %1% (%2 de %3 linhas)")
-                                      .arg(pct)
-                                      .arg(GroupThousands(feitas), GroupThousands(total));
-            std::fputs((linha + '\n').toUtf8().constData(), stderr);
-            std::fflush(stderr);
+            WriteProgressLine(QString::fromUtf8("Progresso: conferência %1% (%2 de %3 linhas)")
+                                  .arg(pct)
+                                  .arg(GroupThousands(feitas), GroupThousands(total)));
         }
         QCoreApplication::processEvents();
         return !Parar;
@@ -109,12 +102,7 @@ void TfrmMain::Conferir(const std::string& arquivo) {
         Conta.TableVerified(i, r.verified, r.differing, r.missing);
     }
     pbReg->setValue(pbReg->maximum());
-    if (sair) {
-        const qint64 ms = QDateTime::currentMSecsSinceEpoch() - inicio;
-        const QString linha = QString::fromUtf8("Progresso: conferência de %1 linhas do destino em %2 s")
-                                  .arg(GroupThousands(total))
-                                  .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ms / 1000.0, 'f', 2));
-        std::fputs((linha + '\n').toUtf8().constData(), stderr);
-        std::fflush(stderr);
-    }
+    if (sair)
+        WriteProgressLine(QString::fromUtf8("Progresso: conferência de %1 linhas do destino em %2 s")
+                              .arg(GroupThousands(total), SecondsText(QDateTime::currentMSecsSinceEpoch() - inicio)));
 }
