@@ -3,8 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
-
+#include "base/Text.h"
 #include "dbx/TPageOrigin.h"
 #include "ods/Database.h"
 
@@ -13,11 +12,6 @@ namespace dbx {
 namespace {
 // Each row also costs its slot in its data page's line index.
 constexpr uint64_t kLineSlot = 4;
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 }  // namespace
 
 std::optional<TSpaceEstimate> EstimateDestinationSize(const std::string& structure, const std::string& origin,
@@ -33,7 +27,7 @@ std::optional<TSpaceEstimate> EstimateDestinationSize(const std::string& structu
         const std::unique_ptr<ods::TDatabase> db = ods::TDatabase::Open(origin);
         for (const std::string& name : tables) {
             // Unquoted names, as the copier's "select * from <table>" finds them.
-            const ods::TTable* t = db->FindTable(Upper(name));
+            const ods::TTable* t = db->FindTable(base::UpperCase(name));
             if (!t) continue;
             const ods::TTableSize size = db->MeasureTable(*t);
             e.Records += size.Records;

@@ -16,6 +16,7 @@
 #include "dbx/RowKey.h"
 #include "dbx/TDataSet.h"
 #include "dbx/TField.h"
+#include "dbx/ValueText.h"
 #include "lib/DBMisc.h"
 #include "proof/KnownConversions.h"
 #include "proof/RowBuffer.h"
@@ -39,12 +40,6 @@ bool Exact(const TField& f) {
            t == TFieldType::ftLargeint;
 }
 
-int64_t Pow10(int n) {
-    int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
 // Whether the destination field's conversion rounded the origin's value into
 // its scale: an exact number with more decimals than the column keeps, or a
 // double that is not a whole number of the column's units.
@@ -53,10 +48,10 @@ bool Rounded(const Variant& origin, const TField& expected) {
     const int decimals = -expected.Info().Scale;
     if (origin.Kind() == dbx::VarKind::Integer) {
         const int extra = origin.Scale() - decimals;
-        return extra > 0 && (extra > 18 || origin.IntValue() % Pow10(extra) != 0);
+        return extra > 0 && (extra > 18 || origin.IntValue() % dbx::Pow10(extra) != 0);
     }
     if (origin.Kind() == dbx::VarKind::Double && std::isfinite(origin.DblValue())) {
-        const long double units = static_cast<long double>(origin.DblValue()) * Pow10(decimals);
+        const long double units = static_cast<long double>(origin.DblValue()) * dbx::Pow10(decimals);
         return units != std::roundl(units);
     }
     return false;
