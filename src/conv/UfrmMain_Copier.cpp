@@ -202,10 +202,10 @@ void TfrmMain::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const 
             StepBy(pbReg, ciclos);
             SetRecordLabel(lblReg, RecNo, rc);
         } catch (const Exception& E) {
+            falhaLimpeza = std::current_exception();
             // The destination's disk may fill up at the table's commit too.
             try {
                 FalhaDoDestino(E);
-                falhaLimpeza = std::current_exception();
             } catch (const EFalhaDestino&) {
                 falhaLimpeza = std::current_exception();
             }
