@@ -177,8 +177,7 @@ case_server_origin() {
   mkdir -p "$folder"
   FB_SYSDBA_PASSWORD=$password bash "$fbserver" "$folder" "$port" "$$" >"$tmp/server.out" 2>&1 &
   server_pid=$!
-  local i
-  for i in $(seq 600); do
+  for _ in $(seq 600); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
     kill -0 "$server_pid" 2>/dev/null || die "the server did not start: $(cat "$tmp/server.out")"
     sleep 0.1
@@ -252,11 +251,16 @@ for f in "$log_folder"/*; do
     *_rejeitados.sql) as_text "$f" | mask >"$got/rejeitados.txt" ;;
   esac
 done
+# The names in a folder, in byte order, the origin left out.
+names() {
+  [ -d "$1" ] || return 0
+  find "$1" -mindepth 1 -maxdepth 1 ! -name origem.fdb -printf '  %f\n' | LC_ALL=C sort
+}
 {
   echo "pasta do destino:"
-  ls -A "$destination_folder" | grep -v '^origem\.fdb$' | sed 's/^/  /'
+  names "$destination_folder"
   echo "pasta do log:"
-  ls -A "$log_folder" 2>/dev/null | sed 's/^/  /'
+  names "$log_folder"
 } >"$got/arquivos.txt"
 
 expected=$here/expected/$case_name
