@@ -2,8 +2,8 @@
 #include "lib/Dialogs.h"
 
 #include <QMessageBox>
-#include <cstdio>
 
+#include "lib/BoxText.h"
 
 namespace Dialogs {
 namespace {
@@ -12,22 +12,9 @@ THook hook;
 bool unattended = false;
 QString title;
 
-// Message texts break lines with a lone carriage return, which a box does not show.
-QString ForDisplay(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace('\r', '\n');
-    return text;
-}
-
-void ToStdErr(const QString& text) {
-    std::fputs(ForDisplay(text).toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
-
 bool Show(TMsgDlgType kind, const QString& text) {
     if (unattended && kind != TMsgDlgType::Confirmation) {
-        ToStdErr(text);
+        BoxToStdErr(text);
         return true;
     }
     if (hook) return hook(kind, text);
@@ -66,11 +53,7 @@ void MessageDlgWarning(const QString& Msg) { Show(TMsgDlgType::Warning, Msg); }
 bool MessageDlgConfirm(const QString& Msg) { return Show(TMsgDlgType::Confirmation, Msg); }
 
 void ShowException(const std::exception& E) {
-    // As the platform's error box: the message, with a period added after a
-    // last character that is neither a period nor a control character.
-    QString Msg = QString::fromUtf8(E.what());
-    if (!Msg.isEmpty() && Msg.back() > '.') Msg += '.';
-    Show(TMsgDlgType::Error, Msg);
+    Show(TMsgDlgType::Error, ErrorBoxText(E));
 }
 
 }  // namespace Dialogs

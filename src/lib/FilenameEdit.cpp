@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "lib/Dialogs.h"
+#include "lib/FileNameText.h"
 
 TFilenameEdit::TFilenameEdit(QWidget* parent) : QLineEdit(parent) {
     FButton = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
@@ -13,17 +14,10 @@ TFilenameEdit::TFilenameEdit(QWidget* parent) : QLineEdit(parent) {
     connect(FButton, &QAction::triggered, this, [this] { Dialogs::Guarded([this] { DoClick(); }); });
 }
 
-QString TFilenameEdit::FileName() const {
-    QString name = text();
-    if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"')) name = name.mid(1, name.size() - 2);
-    if (!name.isEmpty() && !name.endsWith('/') && QFileInfo(name).isDir()) name += '/';
-    return name;
-}
+QString TFilenameEdit::FileName() const { return PlainFileName(text()); }
 
 void TFilenameEdit::SetFileName(const QString& value) {
-    static const QString invalid = QStringLiteral("<>\"?*|");
-    for (QChar c : value)
-        if (invalid.contains(c)) throw EInvalidFileName(("Invalid file name - " + value).toStdString());
+    CheckFileName(value);
     const QString shown = value.contains(' ') ? '"' + value + '"' : value;
     // Keep the caret where the user was typing when a change handler rewrites the name.
     const int caret = cursorPosition();

@@ -5,10 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
-#include "base/Misc.h"
-
-// A name holding a character that no file name may hold.
-CONV_DECLARE_EXCEPTION(EInvalidFileName, Exception);
+#include "lib/FileNameText.h"
 
 class TFilenameEdit : public QLineEdit {
     Q_OBJECT
