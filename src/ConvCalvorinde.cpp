@@ -1,8 +1,9 @@
 // The program's entry: with "-sair" Qt's notices kept off standard error, the
 // engine's lock folder and the display settled before anything loads, folders,
-// the application object with its Portuguese texts and icon, the data module,
-// the main window with the end-of-program signals, and the message loop until
-// the window closes.
+// the data module; then, with a display, the application object with its
+// Portuguese texts and icon, the main window with the end-of-program signals,
+// and the message loop until the window closes; without one ("-sair"), the
+// same run with no window at all.
 #include <QApplication>
 
 #include <csignal>
@@ -15,8 +16,9 @@
 #include "base/LockFolder.h"
 #include "base/StopSignals.h"
 #include "conv/EventLoopProbe.h"
-#include "conv/UdtmConv.h"
 #include "conv/UfrmMain.h"
+#include "run/UdtmConv.h"
+#include "unattended/Unattended.h"
 #include "lib/AppIcon.h"
 #include "lib/Dados.h"
 #include "lib/Dialogs.h"
@@ -47,12 +49,14 @@ int main(int argc, char* argv[]) {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
+    bool semJanela = false;
     switch (base::ChooseDisplay(env, unattended)) {
     case base::DisplayChoice::AsItIs:
         break;
     case base::DisplayChoice::Offscreen:
-        // "-sair" shows nothing: a scheduled job converts without a screen.
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // "-sair" shows nothing: a scheduled job converts without a screen,
+        // a window or a platform to draw on.
+        semJanela = true;
         break;
     case base::DisplayChoice::Missing:
         std::fprintf(stderr, "%s\n", base::NoDisplayMessage());
@@ -60,6 +64,16 @@ int main(int argc, char* argv[]) {
     }
 
     InitializeDados();
+
+    if (semJanela) {
+        QCoreApplication app(argc, argv);
+        dtmConv = new TdtmConv();
+        const int code = RunUnattended(QCoreApplication::arguments().mid(1));
+        delete dtmConv;
+        dtmConv = nullptr;
+        if (const int sinal = base::ReceivedStopSignal()) base::EndBySignal(sinal);
+        return code;
+    }
 
     QApplication app(argc, argv);
     LoadPortugueseTexts();

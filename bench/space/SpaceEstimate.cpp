@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conv/ConvPlan.h"
+#include "run/ConvPlan.h"
 #include "dbx/SpaceEstimate.h"
 
 int main(int argc, char* argv[]) {

@@ -13,9 +13,12 @@ bool AsksUnattended(const std::vector<std::string>& params) {
 }
 
 DisplayChoice ChooseDisplay(const EnvReader& env, bool unattended) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (!env(name).empty()) return DisplayChoice::AsItIs;
-    return unattended ? DisplayChoice::Offscreen : DisplayChoice::Missing;
+    const std::string platform = env("QT_QPA_PLATFORM");
+    // Drawing offscreen is drawing for nobody: unattended, nothing is drawn at all.
+    if (unattended && (platform.empty() || platform == "offscreen")) return DisplayChoice::Offscreen;
+    return platform.empty() ? DisplayChoice::Missing : DisplayChoice::AsItIs;
 }
 
 const char* NoDisplayMessage() {

@@ -14,7 +14,7 @@ bool AsksUnattended(const std::vector<std::string>& params);
 
 enum class DisplayChoice {
     AsItIs,     // a display, or a platform the user chose (QT_QPA_PLATFORM)
-    Offscreen,  // no display, unattended: draw nowhere
+    Offscreen,  // no display, unattended (the platform unset or "offscreen"): no window at all
     Missing,    // no display and the window is wanted
 };
 

@@ -35,7 +35,7 @@ void InstallEventLoopProbe(const TfrmMain* window) {
     probe->clock.start();
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [window] {
         const qint64 now = probe->clock.elapsed();
-        if (!window->Convertendo) {
+        if (!window->Run().Convertendo) {
             probe->last = -1;
             return;
         }

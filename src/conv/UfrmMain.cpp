@@ -18,8 +18,9 @@
 #include "lib/Dialogs.h"
 #include "lib/FilenameEdit.h"
 #include "lib/NBitBtn.h"
+#include "conv/PaintThrottle.h"
+#include "conv/WindowRunView.h"
 
-int ExitCode = 0;
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -76,13 +77,15 @@ TfrmMain::TfrmMain(const QStringList& Params, QWidget* parent) : QWidget(parent)
     if (!frmMain) frmMain = this;
     CreateComponents();
     // A few thousand lines: enough to read the end of a run, cheap however long the log.
-    FVista = std::make_unique<TLogView>(memoLog, 3000, [this] { return GetLogFileName(); });
+    FVista = std::make_unique<TLogView>(memoLog, 3000, [this] { return FRun->GetLogFileName(); });
+    FView = std::make_unique<TWindowRunView>(*this);
+    FRun = std::make_unique<TConversao>(*FView);
     ConnectEvents();
 
-    sair = PedeSair(Params);
-    if (sair) {
+    FRun->sair = PedeSair(Params);
+    if (FRun->sair) {
         Dialogs::SetUnattended(true);
-        Espelho = stdout;
+        FRun->Espelho = stdout;
     }
     try {
         FormCreate();
@@ -95,7 +98,7 @@ TfrmMain::TfrmMain(const QStringList& Params, QWidget* parent) : QWidget(parent)
 }
 
 TfrmMain::~TfrmMain() {
-    if (sair) Dialogs::SetUnattended(false);
+    if (FRun->sair) Dialogs::SetUnattended(false);
     if (frmMain == this) frmMain = nullptr;
 }
 
@@ -171,7 +174,7 @@ void TfrmMain::ConnectEvents() {
             falhou = true;
             Dialogs::ShowException(E);
         }
-        if (FSinal != 0 && !sair)
+        if (FRun->Sinal() != 0 && !FRun->sair)
             QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         FecharSozinho(falhou || FDestinoRecusado);
     });
@@ -180,27 +183,34 @@ void TfrmMain::ConnectEvents() {
     // toggled, not clicked: the box's handler also follows a change made by the program.
     connect(chkLog, &QCheckBox::toggled, this, [this] { chkLogClick(); });
     connect(edtDestino, &QLineEdit::textChanged, this, [this] { Dialogs::Guarded([this] { edtDestinoChange(); }); });
+    for (TFilenameEdit* campo : {edtEstr, edtOrigem, edtDestino})
+        connect(campo, &QLineEdit::textChanged, this, [this] { PassarArquivos(); });
     connect(tmr1, &QTimer::timeout, this, [this] { Dialogs::Guarded([this] { tmr1Timer(); }); });
 }
 
 void TfrmMain::AtualizarBotoes() {
-    btnParar->setEnabled(Convertendo);
-    btnConv->setEnabled(!Convertendo && !Iniciado);
-    btnFechar->setEnabled(!Convertendo);
+    btnParar->setEnabled(FRun->Convertendo);
+    btnConv->setEnabled(!FRun->Convertendo && !FRun->Iniciado);
+    btnFechar->setEnabled(!FRun->Convertendo);
 }
 
-bool TfrmMain::FormCloseQuery() { return !Convertendo; }
+bool TfrmMain::FormCloseQuery() { return !FRun->Convertendo; }
 
-void TfrmMain::chkLogClick() { log = chkLog->isChecked(); }
+void TfrmMain::chkLogClick() { FRun->log = chkLog->isChecked(); }
 
 void TfrmMain::edtDestinoChange() {
     const QString name = edtDestino->FileName();
-    // An existing folder reads with a delimiter at its end: it is no file name to
-    // complete, or the conversion would land in a hidden "<folder>/.rv10db". Left
-    // as it is, the run refuses it when the structure file cannot be copied there.
-    if (name.endsWith('/')) return;
     // The new name fires this handler once more, which then finds the extension.
-    if (!name.mid(name.lastIndexOf('/') + 1).contains('.')) edtDestino->SetFileName(name + ".rv10db");
+    const QString completo = CompleteDestination(name);
+    if (completo != name) edtDestino->SetFileName(completo);
+}
+
+void TfrmMain::PassarArquivos() {
+    // A run reads its files once; what is typed during it is for the next one.
+    if (FRun->Convertendo) return;
+    FRun->ArqEstrutura = edtEstr->FileName();
+    FRun->ArqOrigem = edtOrigem->FileName();
+    FRun->ArqDestino = edtDestino->FileName();
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -224,7 +234,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         // The window stays open with its log; closing again tries once more.
         event->ignore();
         Dialogs::ShowException(E);
-        if (sair) {
+        if (FRun->sair) {
             ExitCode = 3;
             QCoreApplication::exit(ExitCode);
         }
@@ -232,7 +242,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FecharSozinho(bool recusado) {
-    if (!sair) return;
-    if (ExitCode == 0 && (recusado || fErro > 0)) ExitCode = 2;
+    if (!FRun->sair) return;
+    if (ExitCode == 0 && (recusado || FRun->Erro() > 0)) ExitCode = 2;
     QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }

@@ -1,29 +1,11 @@
-// The end-of-program signals as the window answers them: the stop request
+// The end-of-program signals as the window answers them: the run's stop request
 // during a run, "Sair" otherwise (see base/StopSignals.h).
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
 
-#include <csignal>
-
 #include "base/StopSignals.h"
-#include "conv/EParar.h"
 #include "conv/UfrmMain.h"
-
-namespace {
-QString Porque(int sinal) {
-    switch (sinal) {
-    case SIGINT: return QString::fromUtf8("Ctrl-C");
-    case SIGTERM: return QString::fromUtf8("pedido de encerramento do sistema ou de outro programa");
-    case SIGHUP: return QString::fromUtf8("o terminal foi fechado");
-    default: return QString();
-    }
-}
-
-QString SinalTexto(int sinal) {
-    return QString::fromUtf8("sinal %1 (%2)").arg(QString::fromLatin1(base::StopSignalName(sinal)), Porque(sinal));
-}
-}  // namespace
 
 void WatchStopSignals(TfrmMain* janela) {
     const int fd = base::InstallStopSignals();
@@ -32,11 +14,6 @@ void WatchStopSignals(TfrmMain* janela) {
     QObject::connect(notifier, &QSocketNotifier::activated, janela, [janela] {
         while (const int sinal = base::TakeStopSignal()) janela->SinalRecebido(sinal);
     });
-}
-
-std::string TfrmMain::MotivoParada() const {
-    if (FSinal == 0) return kMsgParar;
-    return QString::fromUtf8("Conversão interrompida pelo %1.").arg(SinalTexto(FSinal)).toStdString();
 }
 
 void TfrmMain::FecharCaixas() {
@@ -53,14 +30,8 @@ void TfrmMain::FecharCaixas() {
 }
 
 void TfrmMain::SinalRecebido(int sinal) {
-    if (FSinal != 0) return;
-    FSinal = sinal;
+    if (FRun->Sinal() != 0) return;
     FecharCaixas();
-    if (Convertendo) {
-        AddLine(QString::fromUtf8("Recebido o %1: a conversão para após a linha atual").arg(SinalTexto(sinal)));
-        Parar = true;
-        return;
-    }
-    AddLine(QString::fromUtf8("Recebido o %1: o programa fecha").arg(SinalTexto(sinal)));
+    if (!FRun->SinalRecebido(sinal) || FRun->Convertendo) return;
     QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }

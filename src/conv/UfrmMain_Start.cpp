@@ -10,20 +10,9 @@
 #include "lib/FilenameEdit.h"
 #include "lib/NBitBtn.h"
 
-namespace {
-
-const char* const kUsage =
-    "ConvCalvorinde [<arquivo de origem>] [<arquivo destino>] [opções]\r"
-    "  opções: \r"
-    "    -?\t\tAjuda\r"
-    "    -auto\t\tExecutar automaticamente\r"
-    "    -log\t\tSalvar log de execução";
-
-}  // namespace
-
 void TfrmMain::FormCreate() {
     auto_ = false;
-    log = true;
+    FRun->log = true;
     ajuda = false;
 
     edtEstr->InitialDir = dirDB_Estr;
@@ -44,7 +33,7 @@ void TfrmMain::FormCreate() {
             if (upper == QLatin1String("-AUTO")) {
                 auto_ = true;
             } else if (upper == QLatin1String("-LOG")) {
-                log = true;
+                FRun->log = true;
                 chkLog->setChecked(true);
             } else if (param == QLatin1String("-?")) {
                 ajuda = true;
@@ -52,9 +41,9 @@ void TfrmMain::FormCreate() {
         }
     }
 
-    Iniciado = false;
-    Convertendo = false;
-    Parar = false;
+    FRun->Iniciado = false;
+    FRun->Convertendo = false;
+    FRun->Parar = false;
     AtualizarBotoes();
 }
 

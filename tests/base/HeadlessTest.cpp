@@ -42,6 +42,10 @@ TEST(ChooseDisplay, OffscreenOnlyForUnattendedRunsWithoutAnyDisplay) {
         // The user's own choice of platform is theirs, even without a display.
         {{{"QT_QPA_PLATFORM", "minimal"}}, false, DisplayChoice::AsItIs},
         {{{"DISPLAY", ""}}, true, DisplayChoice::Offscreen},
+        // Offscreen unattended is no window at all; a window wanted offscreen still gets one.
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, true, DisplayChoice::Offscreen},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, false, DisplayChoice::AsItIs},
+        {{{"QT_QPA_PLATFORM", "minimal"}}, true, DisplayChoice::AsItIs},
     };
     for (const auto& c : cases) {
         const auto env = [&](const char* name) {

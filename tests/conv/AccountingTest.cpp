@@ -105,7 +105,7 @@ TEST_F(Accounting, EveryNumberOfTheSummaryMatchesBothDatabases) {
     Run(origin);
     const QStringList log = frmMain->LogLines();
     const std::map<std::string, Numbers> summary = Summary(log);
-    const QString refusedFile = frmMain->GetRejeitadosFileName();
+    const QString refusedFile = frmMain->Run().GetRejeitadosFileName();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.endsWith("\rLinhas rejeitadas: " + refusedFile)) << boxes[0].text.toStdString();
     Disconnect();
@@ -167,7 +167,7 @@ TEST_F(Accounting, EveryNumberOfTheSummaryMatchesBothDatabases) {
 
 TEST_F(Accounting, ALaterRunThatRefusesNothingRemovesTheOlderFile) {
     Run(MakeOrigin());
-    const QString file = frmMain->GetRejeitadosFileName();
+    const QString file = frmMain->Run().GetRejeitadosFileName();
     ASSERT_TRUE(QFileInfo::exists(file));
     Disconnect();
     // The sample without its orphan contact converts without a refusal.
@@ -177,7 +177,7 @@ TEST_F(Accounting, ALaterRunThatRefusesNothingRemovesTheOlderFile) {
     fs::remove(dir.File("Convertido.rv10db"));
     boxes.clear();
     Run(clean);
-    EXPECT_EQ(frmMain->Erro(), 0);
+    EXPECT_EQ(frmMain->Run().Erro(), 0);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(boxes.empty());
 }
@@ -215,7 +215,7 @@ TEST_F(Accounting, RowsThatVanishWithoutANoteAreAnError) {
                                                            "destino\" $"));
     EXPECT_EQ(gone.size(), o - d) << log.join("\n").toStdString();
     EXPECT_EQ(n.verified, d);
-    EXPECT_EQ(frmMain->Erro(), 2 + (o - d)) << "the orphan contact, the rows gone, and each of them named";
+    EXPECT_EQ(frmMain->Run().Erro(), 2 + (o - d)) << "the orphan contact, the rows gone, and each of them named";
 }
 
 // The title during a run shows the share of rows done, rising, and the plain

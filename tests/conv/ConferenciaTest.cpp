@@ -105,8 +105,8 @@ TEST_F(Conferencia, PlantedDifferencesAreNamedAndNothingElseIs) {
         TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
         w.edtEstr->SetFileName(QString::fromStdString(structure));
         if (!c.patchFrom.empty())
-            w.AntesDaConferencia = [&](const std::string& file) { PatchFile(file, c.patchFrom, c.patchTo); };
-        w.sair = true;
+            w.Run().AntesDaConferencia = [&](const std::string& file) { PatchFile(file, c.patchFrom, c.patchTo); };
+        w.Run().sair = true;
         w.show();
         w.btnConv->click();
 
@@ -136,7 +136,7 @@ TEST_F(Conferencia, PlantedDifferencesAreNamedAndNothingElseIs) {
 
         // Every table's figures add up, and the named table is the one that differs.
         int64_t differing = 0;
-        for (const TTableTally& t : w.Conta.Tallies()) {
+        for (const TTableTally& t : w.Run().Conta.Tallies()) {
             if (!t.HasNumbers()) continue;
             EXPECT_EQ(t.verified + t.differing, t.destination) << t.table;
             if (t.table != c.table) {
@@ -144,7 +144,7 @@ TEST_F(Conferencia, PlantedDifferencesAreNamedAndNothingElseIs) {
             }
             differing += t.differing + t.missing;
         }
-        EXPECT_EQ(w.Diferencas(), differing);
+        EXPECT_EQ(w.Run().Diferencas(), differing);
         EXPECT_EQ(differing > 0, !c.lines.empty());
         EXPECT_EQ(ExitCode, c.exitCode) << log.join("\n").toStdString();
         // The conversion finished: the file has the destination's name, whatever the verification found.
@@ -178,7 +178,7 @@ TEST_F(Conferencia, AtMostTwentyDifferencesOfATableAreListedThenCounted) {
               "EConferencia: \"RelProdNutr: mais " + std::to_string(rows - 20) + " diferenças além das listadas\" ");
     // The first rows named are the first the origin holds.
     EXPECT_TRUE(named[0].contains("[PROD_ID = 1, NUTR_ID = ")) << named[0].toStdString();
-    EXPECT_EQ(w.Diferencas(), rows);
+    EXPECT_EQ(w.Run().Diferencas(), rows);
 }
 
 // "Parar" during the verification stops the verification alone: a warning
@@ -189,8 +189,8 @@ TEST_F(Conferencia, AStopDuringTheVerificationEndsOnlyTheVerification) {
     const std::string destination = dir.File("d.rv10db");
     TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
     w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
-    w.AntesDaConferencia = [&w](const std::string&) { w.Parar = true; };
-    w.sair = true;
+    w.Run().AntesDaConferencia = [&w](const std::string&) { w.Run().Parar = true; };
+    w.Run().sair = true;
     w.show();
     w.btnConv->click();
     const QStringList log = w.LogLines();
@@ -199,11 +199,11 @@ TEST_F(Conferencia, AStopDuringTheVerificationEndsOnlyTheVerification) {
     EXPECT_EQ(log[at + 1].toStdString(), "EConferencia: \"Conferência interrompida a pedido, na tabela Emp: ela e as "
                                          "tabelas seguintes não foram conferidas\" ");
     EXPECT_EQ(log[at + 3], QString::fromUtf8("Concluído"));
-    EXPECT_EQ(w.Erro(), 0);
-    EXPECT_EQ(w.Aviso(), 2) << "the table the origin lacks, and the stop";
+    EXPECT_EQ(w.Run().Erro(), 0);
+    EXPECT_EQ(w.Run().Aviso(), 2) << "the table the origin lacks, and the stop";
     EXPECT_EQ(ExitCode, 0);
     EXPECT_TRUE(fs::exists(destination));
-    for (const TTableTally& t : w.Conta.Tallies()) EXPECT_EQ(t.verified, -1) << t.table;
+    for (const TTableTally& t : w.Run().Conta.Tallies()) EXPECT_EQ(t.verified, -1) << t.table;
 }
 
 }  // namespace

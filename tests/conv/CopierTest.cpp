@@ -45,7 +45,7 @@ TEST_P(Copier, CopiesAndReports) {
 
     TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
     w.lblReg->setText("Registro: anterior");
-    w.ConvTable(c.table);
+    w.Run().ConvTable(c.table);
     EXPECT_FALSE(dtmConv->sdDestino.Active());
     EXPECT_FALSE(dtmConv->qryOrigem.Active());
     EXPECT_FALSE(dtmConv->sqlConnDestino.InTransaction()) << "no transaction is left open";
@@ -53,8 +53,8 @@ TEST_P(Copier, CopiesAndReports) {
 
     EXPECT_EQ(w.lblReg->text(), c.label);
     EXPECT_EQ(w.pbReg->value(), c.bar);
-    EXPECT_EQ(w.Erro(), c.errors);
-    EXPECT_EQ(w.Aviso(), c.warnings);
+    EXPECT_EQ(w.Run().Erro(), c.errors);
+    EXPECT_EQ(w.Run().Aviso(), c.warnings);
     const QStringList log = w.LogLines();
     ASSERT_EQ(static_cast<size_t>(log.size()), c.lines.size()) << log.join("\n").toStdString();
     for (size_t i = 0; i < c.lines.size(); ++i)
@@ -96,7 +96,7 @@ TEST_F(ConvFixture, HooksRunAroundTheRows) {
     TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
     int loops = 0, posts = 0;
     dbx::TField* nova = nullptr;
-    w.ConvTable(
+    w.Run().ConvTable(
         "T", {}, [&] { ++loops; nova = dtmConv->sdDestino.FindField("NOVA"); },
         [&] {
             ++posts;

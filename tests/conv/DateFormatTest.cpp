@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "conv/DateFormat.h"
+#include "run/DateFormat.h"
 
 namespace {
 

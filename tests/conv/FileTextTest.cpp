@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "conv/LogFile.h"
-#include "conv/RefusedRowsFile.h"
+#include "run/LogFile.h"
+#include "run/RefusedRowsFile.h"
 
 namespace {
 

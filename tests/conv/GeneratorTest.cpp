@@ -19,14 +19,14 @@ TEST_P(Generator, SetsTheGeneratorOfTheTable) {
     testdb::CreateDatabase(destination, c.schema);
     testdb::Isql(destination, c.rows);
     TfrmMain& w = Window({"", QString::fromStdString(destination)});
-    w.SetGenerator("Emp");
+    w.Run().SetGenerator("Emp");
     Disconnect();
     const QStringList log = w.LogLines();
     int failures = 0;
     for (const QString& l : log)
         if (l.startsWith("TDBXError: ")) ++failures;
     EXPECT_EQ(failures, c.logLines) << log.join("\n").toStdString();
-    EXPECT_EQ(w.Erro() + w.Aviso(), c.logLines);
+    EXPECT_EQ(w.Run().Erro() + w.Run().Aviso(), c.logLines);
     if (*c.expected)
         EXPECT_EQ(testdb::IsqlValue(destination, "SELECT GEN_ID(Gen_Emp, 0) FROM RDB$DATABASE"), c.expected);
 }

@@ -88,7 +88,7 @@ TEST_F(ConvFixture, TheStopConfirmationSpeaksPortugueseOverTheRunningWindow) {
     EXPECT_EQ(title, QString::fromUtf8("Confirmação"));
     EXPECT_EQ(text, QString::fromUtf8("Deseja interromper a conversão?"));
     // "Não": the run was not stopped and reached its end.
-    EXPECT_FALSE(w.Parar);
+    EXPECT_FALSE(w.Run().Parar);
     EXPECT_TRUE(w.LogLines().contains(QString::fromUtf8("Concluído")));
 
     ASSERT_FALSE(picture.isNull());

@@ -2,8 +2,8 @@
 // summary's text, on made-up figures.
 #include <gtest/gtest.h>
 
-#include "conv/RunProgress.h"
-#include "conv/SummaryText.h"
+#include "run/RunProgress.h"
+#include "run/SummaryText.h"
 
 namespace {
 

@@ -66,16 +66,16 @@ TEST_F(Run, TheSampleOriginConvertsWithOneRejectedContact) {
 #include "sample_run.log.inc"
     };
     EXPECT_EQ(MaskedLog().join("\n").toStdString(), expected.join("\n").toStdString());
-    EXPECT_EQ(w.Erro(), 1);
-    EXPECT_EQ(w.Aviso(), 1);
+    EXPECT_EQ(w.Run().Erro(), 1);
+    EXPECT_EQ(w.Run().Aviso(), 1);
     EXPECT_EQ(w.pbTabela->value(), 21);
-    EXPECT_FALSE(w.Convertendo);
-    EXPECT_TRUE(w.Iniciado);
+    EXPECT_FALSE(w.Run().Convertendo);
+    EXPECT_TRUE(w.Run().Iniciado);
     EXPECT_FALSE(dtmConv->sqlConnOrigem.Connected());
     EXPECT_FALSE(dtmConv->sqlConnDestino.Connected());
     ASSERT_EQ(boxes.size(), 1u) << "the errors warning";
     EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning);
-    EXPECT_TRUE(boxes[0].text.contains(w.GetLogFileName()));
+    EXPECT_TRUE(boxes[0].text.contains(w.Run().GetLogFileName()));
 
     // Checked from outside: every origin row is there with equal values, but the orphan contact.
     for (const char* t : kTables) {
@@ -147,7 +147,7 @@ TEST_F(Run, AStructureFileThatCannotBeCopiedEndsTheRunWithExitCode1) {
     EXPECT_EQ(summary[17].simplified(), "Total 0 0 0 0");
     EXPECT_EQ(MaskedLog().mid(0, expected.size()).join("\n").toStdString(), expected.join("\n").toStdString());
     EXPECT_EQ(ExitCode, 1);
-    EXPECT_EQ(frmMain->Erro(), 1);
+    EXPECT_EQ(frmMain->Run().Erro(), 1);
     EXPECT_EQ(frmMain->pbTabela->value(), 1);
     EXPECT_FALSE(fs::exists(destination));
 }
@@ -161,7 +161,9 @@ TEST_F(Run, ADestinationThatAppearsDuringTheRunIsNotReplaced) {
     w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
     QTimer intruder;
     QObject::connect(&intruder, &QTimer::timeout, [&] {
-        if (!fs::exists(destination)) std::ofstream(destination) << "de outro programa";
+        // Once the run holds its working name: the run is under way on its own thread.
+        if (fs::exists(destination + ".convertendo") && !fs::exists(destination))
+            std::ofstream(destination) << "de outro programa";
     });
     intruder.start(0);
     w.Converter();
@@ -197,7 +199,7 @@ TEST_F(Run, AFailingOtmIxKeepsTheDatabaseAsIncomplete) {
         EXPECT_FALSE(log.contains("Concluído"));
         EXPECT_TRUE(log.contains("Otimizar Banco de Dados"));
         EXPECT_EQ(frmMain->pbTabela->value(), 19);
-        EXPECT_EQ(frmMain->Aviso(), c.warnings);
+        EXPECT_EQ(frmMain->Run().Aviso(), c.warnings);
         const std::string incomplete = destination + ".incompleto";
         EXPECT_EQ(Lines(QString::fromStdString("Exception: \"Conversão incompleta: o banco parcial ficou em \"" + incomplete)), 1);
         Disconnect();
@@ -250,7 +252,7 @@ TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
     const int read = label.mid(10).section('/', 0, 0).toInt();
     EXPECT_GE(read, 1);
     EXPECT_LT(read, 51);
-    EXPECT_FALSE(frmMain->Parar);
+    EXPECT_FALSE(frmMain->Run().Parar);
     EXPECT_FALSE(frmMain->btnParar->isEnabled());
     Disconnect();
     EXPECT_FALSE(fs::exists(destination)) << "a stopped run leaves the destination's name free";
@@ -319,7 +321,7 @@ TEST_F(Run, AStopAnsweredNoLetsTheRunGoOn) {
     clicker.stop();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(frmMain->LogLines().contains("Concluído"));
-    EXPECT_EQ(frmMain->Erro(), 1) << "only the orphan contact";
+    EXPECT_EQ(frmMain->Run().Erro(), 1) << "only the orphan contact";
 }
 
 TEST_F(Run, AutoWithAnExistingDestinationWarnsAndDoesNotRun) {
@@ -332,7 +334,7 @@ TEST_F(Run, AutoWithAnExistingDestinationWarnsAndDoesNotRun) {
     EXPECT_EQ(boxes[0].text, "O arquivo de destino deve ser um arquivo novo.");
     EXPECT_TRUE(w.LogLines().join("").isEmpty());
     EXPECT_TRUE(w.btnConv->isEnabled());
-    EXPECT_FALSE(w.Iniciado);
+    EXPECT_FALSE(w.Run().Iniciado);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "TempDir.h"
 #include "WindowFixture.h"
-#include "conv/UdtmConv.h"
+#include "run/UdtmConv.h"
 #include "lib/NBitBtn.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST_F(WindowCommands, VerificarAcceptsOnlyANewFile) {
     for (const auto& c : cases) {
         boxes.clear();
         w.edtDestino->SetFileName(dir.QPath() + "/" + c.destino);
-        EXPECT_EQ(w.Verificar(), c.accepted) << c.destino;
+        EXPECT_EQ(w.Run().Verificar(), c.accepted) << c.destino;
         if (c.accepted) {
             EXPECT_TRUE(boxes.empty()) << c.destino;
         } else {
@@ -65,7 +65,7 @@ TEST_F(WindowCommands, ARefusedDestinationLeavesTheWindowReady) {
     QTest::mouseClick(w.btnConv, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kNovo);
-    EXPECT_FALSE(w.Iniciado);
+    EXPECT_FALSE(w.Run().Iniciado);
     EXPECT_TRUE(w.btnConv->isEnabled());
     EXPECT_FALSE(w.btnParar->isEnabled());
     EXPECT_TRUE(w.LogLines().isEmpty());
@@ -110,7 +110,7 @@ TEST_F(WindowCommands, VerificarRefusesFilesThatCannotBeUsed) {
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning) << c.name;
         EXPECT_EQ(boxes[0].text, c.warning) << c.name;
-        EXPECT_FALSE(w.Iniciado) << c.name;
+        EXPECT_FALSE(w.Run().Iniciado) << c.name;
         EXPECT_TRUE(w.btnConv->isEnabled()) << c.name;
         EXPECT_TRUE(w.LogLines().isEmpty()) << c.name;
         EXPECT_FALSE(QFile::exists(c.dest)) << c.name;
@@ -136,15 +136,15 @@ TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
     TfrmMain& w = Shown({dir.QPath() + "/origem.fdb", dir.QPath() + "/destino.rv10db"});
     w.edtEstr->SetFileName(dir.QPath() + "/estrutura.fdb");
     QTest::mouseClick(w.btnConv, Qt::LeftButton);
-    EXPECT_GT(w.Erro(), 0);
+    EXPECT_GT(w.Run().Erro(), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Warning);
     EXPECT_EQ(boxes[0].text, QString::fromUtf8("Ocorreram erros durante a conversão. \rEnvie o relatório de erros para "
                                                "o suporte: suporte@calvorinde.com.br .\rArquivo: ") +
-                                 w.GetLogFileName() + QString::fromUtf8("\rLinhas rejeitadas: ") +
-                                 w.Conta.RefusedFile().FileName());
-    EXPECT_TRUE(QFile::exists(w.Conta.RefusedFile().FileName())) << "the box names a file that is there";
-    EXPECT_TRUE(w.Iniciado);
+                                 w.Run().GetLogFileName() + QString::fromUtf8("\rLinhas rejeitadas: ") +
+                                 w.Run().Conta.RefusedFile().FileName());
+    EXPECT_TRUE(QFile::exists(w.Run().Conta.RefusedFile().FileName())) << "the box names a file that is there";
+    EXPECT_TRUE(w.Run().Iniciado);
     EXPECT_FALSE(w.btnConv->isEnabled()) << "Done: one run per start";
     EXPECT_FALSE(w.btnParar->isEnabled());
     EXPECT_TRUE(w.btnFechar->isEnabled());
@@ -153,7 +153,7 @@ TEST_F(WindowCommands, ErrorsOfARunAreToldAfterIt) {
 TEST_F(WindowCommands, PararAsksAndSetsTheFlagOnYes) {
     for (bool yes : {false, true}) {
         TfrmMain& w = Shown();
-        w.Iniciado = w.Convertendo = true;
+        w.Run().Iniciado = w.Run().Convertendo = true;
         w.AtualizarBotoes();
         answerYes = yes;
         bool enabledDuringQuestion = true;
@@ -164,9 +164,9 @@ TEST_F(WindowCommands, PararAsksAndSetsTheFlagOnYes) {
         EXPECT_EQ(boxes[0].type, Dialogs::TMsgDlgType::Confirmation);
         EXPECT_EQ(boxes[0].text, QString::fromUtf8("Deseja interromper a conversão?"));
         EXPECT_FALSE(enabledDuringQuestion);
-        EXPECT_EQ(w.Parar, yes);
+        EXPECT_EQ(w.Run().Parar, yes);
         EXPECT_TRUE(w.btnParar->isEnabled()) << "enabled again whatever the answer";
-        w.Convertendo = false;
+        w.Run().Convertendo = false;
         onBox = nullptr;
     }
 }

@@ -27,7 +27,7 @@ TEST_F(WindowDesktop, TabAndShiftTabLeaveTheLogViewWithoutTypingInIt) {
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.AddLine("uma linha");
+    w.Run().AddLine("uma linha");
     const QString before = w.memoLog->toPlainText();
 
     w.memoLog->setFocus();

@@ -6,7 +6,7 @@
 
 #include "TempDir.h"
 #include "WindowFixture.h"
-#include "conv/LogFile.h"
+#include "run/LogFile.h"
 #include "dbx/TDBXError.h"
 #include "lib/Dados.h"
 
@@ -59,11 +59,11 @@ TEST(Windows1252, Encoding) {
 
 TEST_F(WindowLogFile, LinesInWindows1252EachEndingInCrLf) {
     TfrmMain& w = Shown();
-    w.Iniciado = true;  // the log of a run
-    w.AddLine("Iniciado em 01/02/2026 10:00:00");
-    w.Tarefa("1: Copiar arquivo de estrutura", true);
-    w.MsgErro(Exception("Conversão interrompida pelo usuário."), "");
-    w.MsgCheck(dbx::TDBXError("linha 1\r\nlinha 2", -104), "[Campo]");
+    w.Run().Iniciado = true;  // the log of a run
+    w.Run().AddLine("Iniciado em 01/02/2026 10:00:00");
+    w.Run().Tarefa("1: Copiar arquivo de estrutura", true);
+    w.Run().MsgErro(Exception("Conversão interrompida pelo usuário."), "");
+    w.Run().MsgCheck(dbx::TDBXError("linha 1\r\nlinha 2", -104), "[Campo]");
     ASSERT_TRUE(w.close());
     EXPECT_EQ(ReadAll(LogName()), QByteArray("Iniciado em 01/02/2026 10:00:00\r\n"
                                              "\r\n"
@@ -75,8 +75,8 @@ TEST_F(WindowLogFile, LinesInWindows1252EachEndingInCrLf) {
 
 TEST_F(WindowLogFile, WhatTheUserTypedIsSavedToo) {
     TfrmMain& w = Shown();
-    w.Iniciado = true;
-    w.AddLine("linha");
+    w.Run().Iniciado = true;
+    w.Run().AddLine("linha");
     w.memoLog->setFocus();
     w.memoLog->moveCursor(QTextCursor::End);
     // Typed key by key; the letters outside ASCII come as the text of their key.
@@ -90,7 +90,7 @@ TEST_F(WindowLogFile, WhatTheUserTypedIsSavedToo) {
 TEST_F(WindowLogFile, AStartThatConvertsNothingLeavesTheOlderFileAlone) {
     WriteOld("log antigo\r\n");
     TfrmMain& w = Shown();
-    w.AddLine("digitado, sem conversão");
+    w.Run().AddLine("digitado, sem conversão");
     ASSERT_TRUE(w.close());
     EXPECT_EQ(ReadAll(LogName()), QByteArray("log antigo\r\n"));
 }
@@ -98,15 +98,15 @@ TEST_F(WindowLogFile, AStartThatConvertsNothingLeavesTheOlderFileAlone) {
 TEST_F(WindowLogFile, GerarLogClearedWritesNothing) {
     WriteOld("log antigo\r\n");
     TfrmMain& w = Shown();
-    w.Iniciado = true;
-    w.AddLine("desta vez");
+    w.Run().Iniciado = true;
+    w.Run().AddLine("desta vez");
     QTest::mouseClick(w.chkLog, Qt::LeftButton);
     ASSERT_TRUE(w.close());
     EXPECT_EQ(ReadAll(LogName()), QByteArray("log antigo\r\n"));
 
     QFile::remove(LogName());
     TfrmMain& w2 = Shown();
-    w2.Iniciado = true;
+    w2.Run().Iniciado = true;
     w2.chkLog->setChecked(false);
     ASSERT_TRUE(w2.close());
     EXPECT_FALSE(QFileInfo::exists(LogName()));
@@ -135,8 +135,8 @@ TEST_F(WindowLogFile, AFailedPlaceSendsTheLogOnAndNoPlaceKeepsTheWindowOpen) {
         }
         boxes.clear();
         TfrmMain& w = Shown();
-        w.Iniciado = true;
-        w.MsgErro(Exception("algo"), "");
+        w.Run().Iniciado = true;
+        w.Run().MsgErro(Exception("algo"), "");
         const bool closed = w.close();
         const QString primeiro = QString::fromUtf8("O arquivo de log \"%1\" não pode ser criado: um arquivo ocupa o "
                                                    "lugar da pasta.")
@@ -160,7 +160,7 @@ TEST_F(WindowLogFile, AFailedPlaceSendsTheLogOnAndNoPlaceKeepsTheWindowOpen) {
             EXPECT_TRUE(boxes[0].text.endsWith(QString::fromUtf8("Nenhuma pasta pôde receber o log desta conversão.")))
                 << boxes[0].text.toStdString();
             EXPECT_TRUE(w.LogLines().startsWith("Exception: \"algo\" ")) << "the log is intact";
-            EXPECT_TRUE(w.GetLogFileName().isEmpty()) << "no file is named as the log's";
+            EXPECT_TRUE(w.Run().GetLogFileName().isEmpty()) << "no file is named as the log's";
             EXPECT_FALSE(w.close()) << "closing again tries again";
             EXPECT_EQ(boxes.size(), 2u);
             w.chkLog->setChecked(false);

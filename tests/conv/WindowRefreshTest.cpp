@@ -20,7 +20,7 @@ protected:
         return w;
     }
     static void Fill(TfrmMain& w, int n) {
-        for (int i = 0; i < n; ++i) w.AddLine(QString("linha %1").arg(i));
+        for (int i = 0; i < n; ++i) w.Run().AddLine(QString("linha %1").arg(i));
     }
     static bool CaretAtEnd(const QPlainTextEdit* m) {
         return m->textCursor().position() == m->document()->characterCount() - 1 && !m->textCursor().hasSelection();

@@ -51,9 +51,9 @@ TEST_F(WindowStart, CommandLine) {
         EXPECT_EQ(w.edtDestino->FileName(), c.destino);
         EXPECT_EQ(w.auto_, c.auto_);
         EXPECT_EQ(w.ajuda, c.ajuda);
-        EXPECT_TRUE(w.log);
+        EXPECT_TRUE(w.Run().log);
         EXPECT_TRUE(w.chkLog->isChecked());
-        EXPECT_FALSE(w.Iniciado || w.Convertendo || w.Parar);
+        EXPECT_FALSE(w.Run().Iniciado || w.Run().Convertendo || w.Run().Parar);
         // Designed states, whether or not the creation failed.
         EXPECT_TRUE(w.btnConv->isEnabled());
         EXPECT_FALSE(w.btnParar->isEnabled());
@@ -95,7 +95,7 @@ TEST_F(WindowStart, UsageTextComesFirstThenTheQueuedClick) {
     EXPECT_EQ(boxes[1].type, Dialogs::TMsgDlgType::Warning);
     EXPECT_EQ(boxes[1].text, QString::fromUtf8("O arquivo de destino deve ser um arquivo novo."));
     EXPECT_TRUE(boxes[1].windowOnScreen);
-    EXPECT_FALSE(w.Iniciado);
+    EXPECT_FALSE(w.Run().Iniciado);
     EXPECT_TRUE(w.btnConv->isEnabled()) << "refused: the window stays Ready";
 }
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "TempDir.h"
-#include "conv/SummaryText.h"
+#include "run/SummaryText.h"
 #include "WindowFixture.h"
 #include "lib/Dados.h"
 #include "lib/NBitBtn.h"
@@ -135,8 +135,8 @@ TEST_F(WindowStates, ButtonsAndClosingFollowTheFlags) {
         SCOPED_TRACE(c.name);
         TfrmMain& w = Window();
         w.chkLog->setChecked(false);  // nothing to save
-        w.Iniciado = c.Iniciado;
-        w.Convertendo = c.Convertendo;
+        w.Run().Iniciado = c.Iniciado;
+        w.Run().Convertendo = c.Convertendo;
         w.AtualizarBotoes();
         EXPECT_EQ(w.btnConv->isEnabled(), c.conv);
         EXPECT_EQ(w.btnParar->isEnabled(), c.parar);
@@ -167,9 +167,9 @@ TEST_F(WindowStates, GerarLogFollowsTheBox) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.chkLog, Qt::LeftButton);
-    EXPECT_FALSE(w.log);
+    EXPECT_FALSE(w.Run().log);
     QTest::mouseClick(w.chkLog, Qt::LeftButton);
-    EXPECT_TRUE(w.log);
+    EXPECT_TRUE(w.Run().log);
 }
 
 TEST_F(WindowStates, DestinationTakesTheDefaultExtension) {

@@ -340,10 +340,10 @@ TEST_F(ConvFixture, NewColumnsOfTheStructureTakeTheirDefaultsOrAreLeftOut) {
     Disconnect();
 
     const ParsedLog log = ParseLog(Lines(w.LogLines()));
-    EXPECT_EQ(w.Erro(), 0) << w.LogLines().join("\n").toStdString();
+    EXPECT_EQ(w.Run().Erro(), 0) << w.LogLines().join("\n").toStdString();
     EXPECT_EQ(log.Count("EDatabaseError", "Coluna GRPNUTR.GRPNUTR_FAIXA do tipo ARRAY não é suportada: fica fora da cópia"), 1);
     EXPECT_EQ(log.Count("EDatabaseError", "Coluna GRPPROD.GRPPROD_CORES do tipo ARRAY não é suportada: fica fora da cópia"), 1);
-    EXPECT_EQ(w.Aviso(), 3) << "the two columns, and the table new in the product";
+    EXPECT_EQ(w.Run().Aviso(), 3) << "the two columns, and the table new in the product";
     ExpectValid(destination, false);
     const Accounting a = ExpectRowsAccounted(log, before, RowCounts(destination));
     EXPECT_EQ(testdb::IsqlValue(destination, "SELECT CAST(LIST(Usr_Id || ':' || Usr_Nivel, ' ') AS VARCHAR(40)) "
@@ -376,7 +376,7 @@ TEST_F(ConvFixture, ABigintKeyAboveTheIntegerRangeSetsItsGenerator) {
     Disconnect();
 
     const ParsedLog log = ParseLog(Lines(w.LogLines()));
-    EXPECT_EQ(w.Erro(), 0) << w.LogLines().join("\n").toStdString();
+    EXPECT_EQ(w.Run().Erro(), 0) << w.LogLines().join("\n").toStdString();
     EXPECT_EQ(log.Errors(), 0);
     EXPECT_EQ(ExitCode, 0);
     EXPECT_TRUE(boxes.empty());

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "conv/ConvPlan.h"
+#include "run/ConvPlan.h"
 
 namespace faults {
 

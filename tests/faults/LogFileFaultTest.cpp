@@ -52,9 +52,9 @@ TEST_P(LogFolder, TheLogMovesToTheDestinationsFolderWhenTheWindowCloses) {
     w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
     w.show();
     w.btnConvClick();
-    ASSERT_EQ(w.Erro(), 1);
+    ASSERT_EQ(w.Run().Erro(), 1);
     ASSERT_EQ(boxes.size(), 1u) << "the errors warning";
-    const QString first = w.GetLogFileName();
+    const QString first = w.Run().GetLogFileName();
     ASSERT_EQ(first, dirTemp + "ConvCalvorinde.log");
 
     const QString folder = dirTemp.chopped(1);
@@ -71,7 +71,7 @@ TEST_P(LogFolder, TheLogMovesToTheDestinationsFolderWhenTheWindowCloses) {
     EXPECT_EQ(boxes[1].text, QString::fromUtf8("O arquivo de log \"%1\" não pode ser gravado: %2. O log desta conversão "
                                                "está em \"%3\".")
                                  .arg(first, QString::fromUtf8(GetParam().reason), moved));
-    EXPECT_EQ(w.GetLogFileName(), moved);
+    EXPECT_EQ(w.Run().GetLogFileName(), moved);
     EXPECT_EQ(ExitCode, 0) << "the window was not started unattended";
     const QStringList lines = w.LogLines();
     EXPECT_EQ(ReadBytes(moved.toStdString()), AsLogFile(lines.join("\n").toStdString() + "\n"))

@@ -106,7 +106,7 @@ TEST_F(StormWindow, TheViewKeepsTheEndAndTheFileKeepsEverything) {
     w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
     w.show();
     w.btnConvClick();
-    EXPECT_EQ(w.Erro(), orphans + 1);
+    EXPECT_EQ(w.Run().Erro(), orphans + 1);
 
     const QStringList view = w.LogLines();
     const int max = w.Vista().MaxLines();
@@ -114,11 +114,11 @@ TEST_F(StormWindow, TheViewKeepsTheEndAndTheFileKeepsEverything) {
     const QString note = QString::fromUtf8("(%1 linhas anteriores não são mostradas aqui: o log inteiro está no arquivo "
                                            "\"%2\".)")
                              .arg(w.Vista().Omitted())
-                             .arg(w.GetLogFileName());
+                             .arg(w.Run().GetLogFileName());
     EXPECT_EQ(view.first(), note);
     EXPECT_EQ(view.last().left(5), "Total") << "the end of the log is in view";
 
-    const std::string bytes = ReadBytes(w.GetLogFileName().toStdString());
+    const std::string bytes = ReadBytes(w.Run().GetLogFileName().toStdString());
     const std::vector<std::string> file = LogFileLines(bytes);
     ASSERT_GT(file.size(), static_cast<size_t>(max));
     EXPECT_EQ(static_cast<long long>(file.size()), w.Vista().Omitted() + max - 1) << "the note stands for the lines left out";
@@ -137,7 +137,7 @@ TEST_F(StormWindow, TheViewKeepsTheEndAndTheFileKeepsEverything) {
 
     // The close keeps the file whole: the view no longer holds all of it.
     ASSERT_TRUE(w.close());
-    EXPECT_EQ(ReadBytes(w.GetLogFileName().toStdString()), bytes);
+    EXPECT_EQ(ReadBytes(w.Run().GetLogFileName().toStdString()), bytes);
 }
 
 // Standard output read by a program that stops after the first line: the run

@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "ConvFixture.h"
 #include "ProgramCase.h"
 #include "lib/FilenameEdit.h"
@@ -49,16 +53,33 @@ TEST_P(Stop, CommitsTheRowsReadAndEndsTheRun) {
 
     // Unattended, as the program runs headless: the exit code is set by the click.
     TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination), "-sair"});
-    w.Espelho = nullptr;
+    w.Run().Espelho = nullptr;
     w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
     w.show();
     int asked = 0;
     onConfirm = [&] { ++asked; };
     const QString label = QString("Registro: %1/150").arg(c.rowsRead);
+    // The run waits after each batch of the products until the window has
+    // shown it (and, at the chosen batch, the user has clicked): the click
+    // lands at that batch, as it would on a slow disk.
+    std::mutex m;
+    std::condition_variable shown;
+    int reported = 0, looked = 0;
+    w.Run().AposLote = [&](int64_t) {
+        if (w.Run().TarefaAtual() != "3.3: Produtos") return;
+        std::unique_lock<std::mutex> lock(m);
+        const int mine = ++reported;
+        shown.wait_for(lock, std::chrono::seconds(10), [&] { return looked >= mine; });
+    };
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         if (w.lblTarefa->text() == "3.3: Produtos" && w.lblReg->text() == label && w.btnParar->isEnabled() && !asked)
             w.btnParar->click();
+        std::lock_guard<std::mutex> lock(m);
+        if (w.lblTarefa->text() == "3.3: Produtos" && w.lblReg->text() == QString("Registro: %1/150").arg(50 * reported)) {
+            looked = reported;
+            shown.notify_all();
+        }
     });
     clicker.start(0);
     w.btnConv->click();
@@ -69,7 +90,7 @@ TEST_P(Stop, CommitsTheRowsReadAndEndsTheRun) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(ExitCode, 2) << "the stop is counted as an error";
     EXPECT_FALSE(w.isVisible()) << "the unattended window closes by itself";
-    EXPECT_FALSE(w.Convertendo);
+    EXPECT_FALSE(w.Run().Convertendo);
     EXPECT_FALSE(w.btnParar->isEnabled());
     EXPECT_FALSE(w.btnConv->isEnabled());
     EXPECT_TRUE(w.btnFechar->isEnabled());
@@ -91,8 +112,8 @@ TEST_P(Stop, CommitsTheRowsReadAndEndsTheRun) {
     EXPECT_TRUE(log.ended);
     EXPECT_EQ(log.Errors(), 2) << "the stop and the incomplete database";
     ExpectNoPassword(lines.join("\n").toStdString(), "the log view");
-    ASSERT_TRUE(Exists(w.GetLogFileName().toStdString()));
-    const std::string file = ReadBytes(w.GetLogFileName().toStdString());
+    ASSERT_TRUE(Exists(w.Run().GetLogFileName().toStdString()));
+    const std::string file = ReadBytes(w.Run().GetLogFileName().toStdString());
     EXPECT_EQ(file, AsLogFile(lines.join("\n").toStdString() + "\n"));
 
     ExpectValid(incomplete, false);

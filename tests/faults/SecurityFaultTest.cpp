@@ -73,11 +73,11 @@ TEST_F(ConvFixture, ThePasswordShowsNowhereWhateverFails) {
         w.edtEstr->SetFileName(QString::fromStdString(c.structure));
         w.show();
         w.btnConvClick();
-        EXPECT_GT(w.Erro() + static_cast<int>(boxes.size()), 0) << "something failed and was told";
+        EXPECT_GT(w.Run().Erro() + static_cast<int>(boxes.size()), 0) << "something failed and was told";
         ExpectNoPassword(w.LogLines().join("\n").toStdString(), "the log view");
         for (const auto& b : boxes) ExpectNoPassword(b.text.toStdString(), "a message box");
         ASSERT_TRUE(w.close());
-        ExpectNoPassword(ReadBytes(w.GetLogFileName().toStdString()), "the log file");
+        ExpectNoPassword(ReadBytes(w.Run().GetLogFileName().toStdString()), "the log file");
     }
 }
 

@@ -340,7 +340,7 @@ TEST_F(ServerWindow, ARefusedLoginIsAskedAgainUntilTheServerTakesIt) {
     for (const auto& b : boxes) ExpectNoPassword(b.text.toStdString(), "a message box");
     ASSERT_TRUE(w.close());
     Disconnect();
-    EXPECT_TRUE(Exists(w.GetRejeitadosFileName().toStdString()));
+    EXPECT_TRUE(Exists(w.Run().GetRejeitadosFileName().toStdString()));
     ExpectNoPasswordUnder(QDir::homePath().toStdString());
     ExpectNoPassword(ReadBytes(destino), "the destination");
 }
@@ -354,7 +354,7 @@ TEST_F(ServerWindow, CancelEndsTheStartWithNothingMade) {
     EXPECT_EQ(answers.seen.size(), 1u);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     EXPECT_FALSE(Exists(destino));
-    EXPECT_FALSE(w.Iniciado);
+    EXPECT_FALSE(w.Run().Iniciado);
     EXPECT_TRUE(w.btnConv->isEnabled()) << "the window stays ready";
     EXPECT_TRUE(w.LogLines().filter("Iniciado em").isEmpty());
 }

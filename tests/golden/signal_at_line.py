@@ -7,8 +7,8 @@ The program writes its log to standard output one line per write. Here that
 is a pipe that holds one packet: the program's next line waits in it until it
 is read, and the line after that blocks the program inside its write. Lines
 are read one at a time until LINE has been read; then the program is let run
-until its window thread is held in the write to standard output (seen in
-/proc), which is the write of the second line after LINE, and the signal is
+until the thread that writes the log is held in the write to standard output
+(seen in /proc), which is the write of the second line after LINE, and the signal is
 sent. Every run is held at the same place, so the program meets the signal at
 the same place too. The rest of the output is then read freely.
 
@@ -26,21 +26,28 @@ import time
 
 
 def held_in_stdout_write(pid):
-    """Whether the program's window thread is blocked writing to a pipe on fd 1."""
+    """Whether one of the program's threads is blocked writing to a pipe on fd 1."""
     try:
-        with open(f"/proc/{pid}/task/{pid}/syscall") as f:
-            words = f.read().split()
+        tasks = os.listdir(f"/proc/{pid}/task")
     except OSError:
         return False
-    # x86_64 and aarch64 numbers of write(2); its first argument is the fd.
-    if len(words) < 2 or words[0] not in ("1", "64") or words[1] != "0x1":
-        return False
-    try:
-        with open(f"/proc/{pid}/task/{pid}/wchan") as f:
-            wchan = f.read()
-    except OSError:
-        return True
-    return wchan in ("", "0") or "pipe_write" in wchan
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/syscall") as f:
+                words = f.read().split()
+        except OSError:
+            continue
+        # x86_64 and aarch64 numbers of write(2); its first argument is the fd.
+        if len(words) < 2 or words[0] not in ("1", "64") or words[1] != "0x1":
+            continue
+        try:
+            with open(f"/proc/{pid}/task/{task}/wchan") as f:
+                wchan = f.read()
+        except OSError:
+            return True
+        if wchan in ("", "0") or "pipe_write" in wchan:
+            return True
+    return False
 
 
 def main():

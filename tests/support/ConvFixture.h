@@ -11,7 +11,7 @@
 
 #include "Isql.h"
 #include "TempDir.h"
-#include "conv/UdtmConv.h"
+#include "run/UdtmConv.h"
 #include "conv/UfrmMain.h"
 #include "lib/Dialogs.h"
 

@@ -1,0 +1,270 @@
+// The table copier: one origin table (or query) into one destination table,
+// in batches of 50 rows inside one destination transaction per table.
+#include <algorithm>
+#include <cstdio>
+
+#include "run/DestinationFailure.h"
+#include "run/EParar.h"
+#include "run/UdtmConv.h"
+#include "run/Conversao.h"
+#include "dbx/RowKey.h"
+#include "lib/DBMisc.h"
+
+using namespace dbx;
+
+namespace {
+constexpr int kLote = 50;  // rows per apply, progress step and look at the stop request
+
+std::string Format(const char* fmt, const std::string& a) {
+    std::string out = fmt;
+    out.replace(out.find("%s"), 2, a);
+    return out;
+}
+
+// One warning per column of a type the data layer does not handle, on either
+// side: the column is left out and the rest of the table is copied.
+std::vector<std::string> SkippedColumnNotes(const TDataSet& orig, const TDataSet& dest) {
+    std::vector<std::string> notes, seen;
+    for (const TDataSet* ds : {&orig, &dest})
+        for (const TDataSet::TSkippedColumn& c : ds->SkippedColumns()) {
+            if (std::find(seen.begin(), seen.end(), c.Column) != seen.end()) continue;
+            seen.push_back(c.Column);
+            notes.push_back("Coluna " + c.Table + "." + c.Column + " do tipo " + c.Type +
+                            " não é suportada: fica fora da cópia");
+        }
+    return notes;
+}
+
+// Table mode: opening reads the table by name, applying writes into it.
+void SetTable(TNSimpleDataSet* sd, const std::string& TableName) {
+    sd->Close();
+    sd->DataSet()->CommandType = TSQLCommandType::ctTable;
+    sd->DataSet()->CommandText = TableName;
+}
+}  // namespace
+
+int TConversao::RecordCount(const std::string& sql) { return static_cast<int>(dtmConv->Origem().RecordCount(sql)); }
+
+void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const std::vector<std::string>& ReadOnlyFields,
+                         std::function<void()> BeforeLoop, std::function<void()> BeforePost) {
+    TOrigin& origem = dtmConv->Origem();
+    TDataSet* origemAberta = nullptr;  // the origin's rows, once the query is open
+    std::vector<TField*> lstFldOrig, lstFldDest;
+    TDBXTransaction* XT = nullptr;
+    bool transacao = false;  // step of the transaction reached: its clean-up is due
+    int rc = 0, RecNo = 0;
+    int16_t ciclos = 0;
+    Variant valor;  // reused for every value of every row
+
+    // Steps 2 to 8; their failure, if any, is kept to be reported after the clean-up.
+    std::exception_ptr falha;
+    bool jaRelatada = false;
+    Conta.TableStart(sdDest->DataSet()->CommandText);
+    try {
+        origem.Connect();
+        rc = RecordCount(sql);
+        Conta.OriginCounted(rc);
+        try {
+            origemAberta = &origem.OpenQuery(sql);
+        } catch (const Exception& E) {
+            MsgCheck(E, QString());
+            jaRelatada = true;
+            throw;
+        }
+        try {
+            sdDest->Close();
+            sdDest->Open();
+        } catch (const Exception& E) {
+            FalhaDoDestino(E);
+            MsgErro(E, QString());
+            jaRelatada = true;
+            throw;
+        }
+        TDataSet& qryOrigem = *origemAberta;
+        for (const std::string& nota : SkippedColumnNotes(qryOrigem, *sdDest)) MsgAviso(EDatabaseError(nota), QString());
+        const std::string campos = GetSameFieldNames(qryOrigem, *sdDest, ReadOnlyFields);
+        FView.RowsDone(0, rc, false);
+        ciclos = 0;
+        RecNo = 0;
+        if (BeforeLoop) BeforeLoop();
+
+        transacao = true;
+        try {
+            XT = sdDest->Connection->BeginTransaction();
+        } catch (const Exception& E) {
+            FalhaDoDestino(E);
+            throw;
+        }
+        ResolveFields(campos, qryOrigem, lstFldOrig);
+        ResolveFields(campos, *sdDest, lstFldDest);
+        Conta.FieldsResolved(lstFldOrig, lstFldDest, *sdDest);
+
+        while (!qryOrigem.Eof()) {
+            ++RecNo;
+            sdDest->Insert();
+            Conta.RowStart();
+            for (size_t i = 0; i < lstFldDest.size(); ++i) {
+                try {
+                    lstFldDest[i]->AssignValue(*lstFldOrig[i], valor);
+                } catch (const Exception& E) {
+                    MsgErro(E, QString::fromStdString("[" + lstFldDest[i]->FieldName() + "] " +
+                                                      RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
+                    Conta.ValueLost(i, E.Message());
+                }
+            }
+            try {
+                if (BeforePost) BeforePost();
+                sdDest->Post();
+                Conta.RowPosted();
+            } catch (const Exception& E) {
+                MsgCheck(E, QString::fromStdString(RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
+                Conta.RowRefused(E.Message());
+                sdDest->Cancel();
+            }
+            ++ciclos;
+            if (ciclos % kLote == 0) {
+                try {
+                    sdDest->ApplyUpdates(-1);
+                } catch (const Exception& E) {
+                    FalhaDoDestino(E);
+                    throw;
+                }
+                Conta.BatchApplied();
+                Conta.RowsRead(RecNo);
+                sdDest->EmptyDataSet();
+                ciclos = 0;
+                FView.RowsDone(RecNo, rc, true);
+                if (AposLote) AposLote(RecNo);
+                // Looked at after each batch (and before the first row), so that a
+                // stopped table always ends on a whole batch.
+                if (Parar) throw EParar(MotivoParada());
+            } else if (RecNo == 1 && Parar) {
+                throw EParar(MotivoParada());
+            }
+            qryOrigem.Next();
+        }
+    } catch (...) {
+        // Kept, so that the clean-up below runs for every failure, of any kind.
+        falha = std::current_exception();
+    }
+
+    // A failed destination takes nothing more: the rows still buffered stay
+    // out, and what was applied is committed if the destination lets it.
+    bool destinoFalhou = false;
+    try {
+        if (falha) std::rethrow_exception(falha);
+    } catch (const EFalhaDestino&) {
+        destinoFalhou = true;
+    } catch (...) {
+    }
+    if (destinoFalhou && XT) {
+        try {
+            sdDest->Connection->CommitFreeAndNil(XT);
+        } catch (const Exception&) {
+            // Told once, by the failure that stopped the table.
+            try {
+                sdDest->Connection->RollbackFreeAndNil(XT);
+            } catch (const Exception&) {
+            }
+        }
+    }
+
+    // Table clean-up: whatever was applied is committed, also after a failure or a stop.
+    std::exception_ptr falhaLimpeza;
+    if (transacao && !destinoFalhou) {
+        try {
+            try {
+                sdDest->ApplyUpdates(-1);
+                Conta.BatchApplied();
+            } catch (...) {
+                // The rows already applied stay, as for any table that ends part-way;
+                // the transaction is never left open.
+                if (XT) {
+                    try {
+                        sdDest->Connection->CommitFreeAndNil(XT);
+                    } catch (const Exception&) {
+                        sdDest->Connection->RollbackFreeAndNil(XT);
+                    }
+                }
+                throw;
+            }
+            if (XT) sdDest->Connection->CommitFreeAndNil(XT);
+            FView.RowsDone(RecNo, rc, true);
+        } catch (const Exception& E) {
+            falhaLimpeza = std::current_exception();
+            // The destination's disk may fill up at the table's commit too.
+            try {
+                FalhaDoDestino(E);
+            } catch (const EFalhaDestino&) {
+                falhaLimpeza = std::current_exception();
+            }
+            if (XT) {
+                try {
+                    sdDest->Connection->RollbackFreeAndNil(XT);
+                } catch (const Exception&) {
+                }
+            }
+        }
+    }
+    sdDest->Close();
+    origem.CloseQuery();
+
+    // The origin's damaged pages, one line each, before any failure of the
+    // table: what they cost is counted as the table's.
+    const TOriginDamage dano = origem.Damage();
+    for (const std::string& pagina : dano.Pages) MsgErro(EOrigemDanificada("Origem danificada: " + pagina), QString());
+    if (!dano.Empty()) Conta.OriginDamaged(dano.RowsLost, dano.LossUnknown, dano.ValuesLost);
+
+    // Table-level handler. Every failure is told, the first one first; the stop
+    // request and a failed destination are passed on to the run (which tells
+    // them), even when the clean-up failed as well; a failed destination wins,
+    // since it decides what becomes of the file.
+    std::exception_ptr fim;
+    for (const std::exception_ptr& f : {falha, falhaLimpeza}) {
+        if (!f) continue;
+        try {
+            std::rethrow_exception(f);
+        } catch (const EParar&) {
+            if (!fim) fim = f;
+        } catch (const EFalhaDestino&) {
+            fim = f;
+        } catch (const Exception& E) {
+            if (f == falha && jaRelatada) continue;
+            MsgCheck(E, QString());
+        } catch (...) {
+            // Not a failure of the copy (out of memory, for one): it is not the table's to handle.
+            throw;
+        }
+    }
+    ContarTabela(RecNo, fim ? fim : falha);
+    if (fim) std::rethrow_exception(fim);
+}
+
+void TConversao::ConvQuery(const std::string& sql, const std::string& TableName,
+                         const std::vector<std::string>& ReadOnlyFields, std::function<void()> BeforeLoop,
+                         std::function<void()> BeforePost) {
+    TNSimpleDataSet* sd = &dtmConv->sdDestino;
+    SetTable(sd, TableName);
+    ConvQuery(sql, sd, ReadOnlyFields, std::move(BeforeLoop), std::move(BeforePost));
+}
+
+void TConversao::ConvTable(const std::string& TableName, const std::vector<std::string>& ReadOnlyField,
+                         std::function<void()> BeforeLoop, std::function<void()> BeforePost) {
+    ConvQuery(Format("select * from %s", TableName), TableName, ReadOnlyField, std::move(BeforeLoop),
+              std::move(BeforePost));
+}
+
+void TConversao::ConvTable(const std::string& TableName, const std::vector<std::string>& ReadOnlyField) {
+    ConvTable(TableName, ReadOnlyField, nullptr, nullptr);
+}
+
+void TConversao::ConvTable(const std::string& TableName) { ConvTable(TableName, std::vector<std::string>{}); }
+
+void TConversao::ConvTable(const std::string& TableName, TNSimpleDataSet* sdDest,
+                         const std::vector<std::string>& ReadOnlyField, std::function<void()> BeforeLoop,
+                         std::function<void()> BeforePost) {
+    SetTable(sdDest, TableName);
+    ConvQuery(Format("select * from %s", TableName), sdDest, ReadOnlyField, std::move(BeforeLoop),
+              std::move(BeforePost));
+}
+
