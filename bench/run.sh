@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The throughput and memory benchmark. For each scale (default 0.1, 1 and 3):
 #  1. generates an origin (bench/gen/generate_origin.sh);
-#  2. converts it with the real program, headless ("-auto -sair"), timing the
-#     whole run, and reads the longest wait of the window's event loop during
-#     the copy and the peak resident memory (the program's measuring aid);
+#  2. converts it with the real program ("-auto -sair"), through its window on
+#     Qt's minimal platform (drawn for no screen), timing the whole run, and
+#     reads the longest wait of the window's event loop during the run and the
+#     peak resident memory (the program's measuring aid);
 #  3. times the engine's own INSERT ... SELECT of the same rows (bench/engine_limit.sh),
 #     with the file's usual settings and, as the conversion copies, in bulk
 #     write mode (forced writes off, no space reserve);
@@ -44,7 +45,10 @@ convert() {
   local dest=$work/destino.rv10db t0 t1 code=0
   rm -f "$dest"
   t0=$(now)
-  CONV_EVENTLOOP_PROBE=$work/probe.txt build/bin/ConvCalvorinde "$1" "$dest" -auto -sair >/dev/null 2>"$work/stderr.txt" || code=$?
+  # The window, so that its event loop is there to be measured: "-sair" with
+  # the offscreen platform, or none, runs with no window at all.
+  QT_QPA_PLATFORM=minimal CONV_EVENTLOOP_PROBE=$work/probe.txt build/bin/ConvCalvorinde "$1" "$dest" -auto -sair \
+    >/dev/null 2>"$work/stderr.txt" || code=$?
   t1=$(now)
   # 0: no error; 2 would mean errors were counted, which a generated origin never has.
   if [ "$code" -ne 0 ]; then
