@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "conv/DestinationFailure.h"
 #include "conv/OpenFailureText.h"
 #include "conv/ServerText.h"
 #include "conv/SpaceCheck.h"
@@ -87,7 +88,8 @@ void TfrmMain::btnConvClick() {
                                         ? QString()
                                         : QString::fromUtf8("\rBanco incompleto apagado, para devolver o espaço ao "
                                                             "disco: ") +
-                                              FApagado));
+                                              FApagado) +
+                                   DestinationFailureNote(FFalhaDestino, PastaDestino()));
 }
 
 void TfrmMain::btnPararClick() {
