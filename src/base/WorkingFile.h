@@ -37,10 +37,10 @@ public:
     bool CopyFrom(const std::string& from, std::string* reason, int* error = nullptr);
     // Asks the disk to confirm every write of the file so far, whoever made it:
     // 0, or the system's error when the disk did not (what the file holds then
-    // cannot be trusted). Through the descriptor held since the claim, so the
-    // system still reports a write-back that failed under another descriptor
-    // of the file, even after that one's own flush was told and ignored (as
-    // the engine does).
+    // cannot be trusted). Through the descriptor held since the claim: Linux
+    // reports a failed write-back to every descriptor open when it failed, so
+    // this one hears of it even when another descriptor's flush (the
+    // engine's) was told first.
     int Flush();
     // Gives the file the destination's name; never replaces a file that has
     // taken that name meanwhile (false, and the file stays where it is).
