@@ -15,6 +15,7 @@ enum class TStorageFailure {
     InputOutput,   // EIO
     ReadOnly,      // EROFS
     Corrupt,       // the engine found its own database damaged (no system error behind it)
+    Unconfirmed,   // the disk did not confirm the file's writes (a flush failed): what it holds cannot be trusted
 };
 
 // The storage failure behind a system error number; None for any other error.

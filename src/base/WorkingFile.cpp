@@ -49,14 +49,15 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return true;
 }
 
-// A rename is on the disk once its folder is.
-void SyncFolderOf(const std::string& path) {
+// A rename is on the disk once its folder is: 0, or the system's error.
+int SyncFolderOf(const std::string& path) {
     std::vector<char> copy(path.begin(), path.end());
     copy.push_back('\0');
     const int dir = ::open(::dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    ::fsync(dir);
+    if (dir < 0) return errno;
+    const int err = ::fsync(dir) == 0 ? 0 : errno;
     ::close(dir);
+    return err;
 }
 
 }  // namespace
@@ -150,7 +151,6 @@ bool TWorkingFile::CopyFrom(const std::string& from, std::string* reason, int* e
         if (r == 0) break;
         if (!WriteAll(FFd, buf.data(), static_cast<size_t>(r))) err = errno;
     }
-    if (!err && ::fsync(FFd) != 0) err = errno;
     ::close(in);
     if (err) {
         // Nothing that could pass for a database stays behind.
@@ -162,7 +162,12 @@ bool TWorkingFile::CopyFrom(const std::string& from, std::string* reason, int* e
     return true;
 }
 
-bool TWorkingFile::Finish(std::string* reason) {
+int TWorkingFile::Flush() {
+    if (FFd < 0) return EBADF;
+    return ::fsync(FFd) == 0 ? 0 : errno;
+}
+
+bool TWorkingFile::Finish(std::string* reason, int* folderError) {
     if (::renameat2(AT_FDCWD, FPath.c_str(), AT_FDCWD, FDestination.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return Fail(reason, SystemErrorText(errno));
         // A file system without the no-replace rename: a hard link fails the same way on a taken name.
@@ -170,7 +175,8 @@ bool TWorkingFile::Finish(std::string* reason) {
         ::unlink(FPath.c_str());
     }
     FPath = FDestination;
-    SyncFolderOf(FPath);
+    const int folder = SyncFolderOf(FPath);
+    if (folderError) *folderError = folder;
     return true;
 }
 
@@ -178,7 +184,8 @@ bool TWorkingFile::KeepIncomplete(std::string* reason) {
     const std::string incompleto = IncompleteName(FDestination);
     if (::rename(FPath.c_str(), incompleto.c_str()) != 0) return Fail(reason, SystemErrorText(errno));
     FPath = incompleto;
-    SyncFolderOf(FPath);
+    // An incomplete file is no conversion: its name undone by a crash costs nothing.
+    (void)SyncFolderOf(FPath);
     return true;
 }
 

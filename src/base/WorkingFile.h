@@ -31,12 +31,23 @@ public:
     // Takes the working name of `destination` for this run; `reason` tells why
     // when the claim is Busy or Failed.
     TClaim Claim(const std::string& destination, std::string* reason);
-    // Replaces the file's contents with a byte-for-byte copy of `from`, flushed.
-    // On failure `reason` says why in Portuguese and `error` holds the system's error.
+    // Replaces the file's contents with a byte-for-byte copy of `from` (not
+    // flushed: see Flush). On failure `reason` says why in Portuguese and
+    // `error` holds the system's error.
     bool CopyFrom(const std::string& from, std::string* reason, int* error = nullptr);
+    // Asks the disk to confirm every write of the file so far, whoever made it:
+    // 0, or the system's error when the disk did not (what the file holds then
+    // cannot be trusted). Through the descriptor held since the claim: Linux
+    // reports a failed write-back to every descriptor open when it failed, so
+    // this one hears of it even when another descriptor's flush (the
+    // engine's) was told first.
+    int Flush();
     // Gives the file the destination's name; never replaces a file that has
     // taken that name meanwhile (false, and the file stays where it is).
-    bool Finish(std::string* reason);
+    // `folderError` gets the system's error when the folder did not confirm
+    // the new name (0 when it did): the file has its name, but a crash right
+    // after could undo the rename.
+    bool Finish(std::string* reason, int* folderError = nullptr);
     // Renames the file to IncompleteName, replacing an older incomplete file.
     bool KeepIncomplete(std::string* reason);
     // Removes the file (a run that never filled it) and lets go of the lock.

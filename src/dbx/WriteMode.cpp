@@ -6,15 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "base/SystemError.h"
 #include "dbx/Engine.h"
 #include "dbx/Handles.h"
 
 namespace dbx {
 
 bool SetWriteMode(const std::string& database, const std::string& user, const std::string& password, WriteMode mode,
-                  std::string* reason) {
+                  std::string* reason, base::TStorageFailure* storage, int* flushError) {
+    if (storage) *storage = base::TStorageFailure::None;
+    if (flushError) *flushError = 0;
     const bool normal = mode == WriteMode::Normal;
     try {
         Status st;
@@ -30,16 +32,25 @@ bool SetWriteMode(const std::string& database, const std::string& user, const st
     } catch (const Firebird::FbException& e) {
         int code = 0;
         if (reason) *reason = EngineMessage(e.getStatus(), code);
+        if (storage) *storage = StorageFailure(e.getStatus()->getErrors());
         return false;
     }
     if (!normal) return true;
     // Pages written while the setting was off may still sit in the system's cache.
     const int fd = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    if (!synced && reason) *reason = "\"" + database + "\": " + std::strerror(err);
-    return synced;
+    if (fd < 0) {
+        const int err = errno;
+        if (storage) *storage = base::StorageFailureOf(err);
+        if (reason) *reason = "\"" + database + "\" não pôde ser aberto para gravar no disco: " + base::SystemErrorText(err);
+        return false;
+    }
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (err == 0) return true;
+    if (storage) *storage = base::TStorageFailure::Unconfirmed;
+    if (flushError) *flushError = err;
+    if (reason) *reason = "o disco não confirmou as gravações de \"" + database + "\": " + base::SystemErrorText(err);
+    return false;
 }
 
 }  // namespace dbx

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/SystemError.h"
 #include "ods/Bytes.h"
 #include "ods/Database.h"
 
@@ -92,7 +93,7 @@ size_t TPageFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
             // The disk failed: not damage in the file, and not to be passed off as a file cut short.
             const int e = errno;
             throw EReadError("erro de leitura do disco na posição " + std::to_string(offset + done) + " (" +
-                             std::strerror(e) + ")");
+                             base::SystemErrorText(e) + ")");
         }
         if (n == 0) break;
         done += size_t(n);

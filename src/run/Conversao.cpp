@@ -2,6 +2,7 @@
 // for the data module, and the text of the box after a run with errors.
 #include "run/Conversao.h"
 
+#include "run/DestinationFailure.h"
 #include "run/SummaryText.h"
 
 int ExitCode = 0;
@@ -42,5 +43,6 @@ QString TConversao::MensagemDeErros() const {
            (FIncompleto.isEmpty() ? QString() : QString::fromUtf8("\rBanco incompleto: ") + FIncompleto) +
            (FApagado.isEmpty()
                 ? QString()
-                : QString::fromUtf8("\rBanco incompleto apagado, para devolver o espaço ao disco: ") + FApagado);
+                : QString::fromUtf8("\rBanco incompleto apagado, para devolver o espaço ao disco: ") + FApagado) +
+           DestinationFailureNote(FFalhaDestino, PastaDestino());
 }

@@ -55,12 +55,15 @@ void TConversao::EntregarDestino(bool completo) {
         return;
     }
     if (completo) {
-        if (!FTrabalho.Finish(&motivo))
+        int pasta = 0;
+        if (!FTrabalho.Finish(&motivo, &pasta))
             MsgErro(Exception(QString::fromUtf8("O banco convertido não recebeu o nome do destino \"%1\" (%2): "
                                                 "ficou em \"%3\"")
                                   .arg(ArqDestino, QString::fromStdString(motivo), trabalho)
                                   .toStdString()),
                     QString());
+        else if (pasta)
+            MsgAviso(FolderUnconfirmed(pasta, PastaDestino(), ArqDestino), QString());
     } else if (FTrabalho.KeepIncomplete(&motivo)) {
         FIncompleto = Nome(FTrabalho.Path());
         // An error, whatever ended the run: a partial database is never a success.

@@ -63,6 +63,7 @@ void TConversao::Converter() {
                                      porque.isEmpty() ? QString() : ": " + porque)
                                 .toStdString());
         }
+        ConfirmWrites(FTrabalho, TFlushPoint::StructureCopy, PastaDestino());
         // The copy does not wait for the disk on every page it writes, and fills
         // its data pages; the file gets the engine's usual settings back, and is
         // flushed, at the end of the run. A user who may not change the settings
@@ -91,12 +92,12 @@ void TConversao::Converter() {
             FalhaDoDestino(E);
             throw;
         }
+        ConfirmWrites(FTrabalho, TFlushPoint::CopyEnd, PastaDestino());
         if (escritaAdiada) {
             escritaAdiada = false;
-            std::string motivo;
-            if (!SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Normal,
-                              &motivo))
-                MsgCheck(Exception(motivo), QString());
+            const std::string motivo =
+                ReturnToUsualWrites(FTrabalho, acesso.Values("User_Name"), acesso.Values("Password"), PastaDestino());
+            if (!motivo.empty()) MsgCheck(Exception(motivo), QString());
         }
         Conferir(destino);
         Tarefa("Concluído", false);

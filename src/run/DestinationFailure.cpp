@@ -4,6 +4,23 @@
 #include <QDir>
 
 #include "dbx/TDBXError.h"
+#include "dbx/WriteMode.h"
+
+namespace {
+
+QString Capitalised(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+// Any failure of the disk but the unconfirmed writes, which say more.
+EFalhaDestino DiskFailed(base::TStorageFailure kind, const QString& folder) {
+    return EFalhaDestino(kind, (Capitalised(DestinationFailureCause(kind, folder)) +
+                                QString::fromUtf8(": o banco de destino não pode mais ser gravado, e a conversão parou."))
+                                   .toStdString());
+}
+
+}  // namespace
 
 QString DestinationFailureCause(base::TStorageFailure kind, const QString& folder) {
     const QString pasta = QDir::toNativeSeparators(folder);
@@ -21,6 +38,8 @@ QString DestinationFailureCause(base::TStorageFailure kind, const QString& folde
                 .arg(pasta);
         case K::ReadOnly: return QString::fromUtf8("o disco de \"%1\" passou a ser somente leitura").arg(pasta);
         case K::Corrupt: return QString::fromUtf8("o Firebird encontrou danificado o banco em \"%1\"").arg(pasta);
+        case K::Unconfirmed:
+            return QString::fromUtf8("o disco de \"%1\" não confirmou as gravações do banco de destino").arg(pasta);
         case K::None: break;
     }
     return QString();
@@ -30,9 +49,55 @@ void RaiseIfDestinationFailed(const Exception& E, const QString& folder) {
     if (const auto* told = dynamic_cast<const EFalhaDestino*>(&E)) throw *told;
     const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
     if (!engine || engine->Storage() == base::TStorageFailure::None) return;
-    QString cause = DestinationFailureCause(engine->Storage(), folder);
-    cause[0] = cause[0].toUpper();
-    throw EFalhaDestino(engine->Storage(),
-                        (cause + QString::fromUtf8(": o banco de destino não pode mais ser gravado, e a conversão parou."))
-                            .toStdString());
+    throw DiskFailed(engine->Storage(), folder);
+}
+
+EFalhaDestino UnconfirmedWrites(int err, TFlushPoint where, const QString& folder) {
+    QString what;
+    switch (where) {
+        case TFlushPoint::StructureCopy: what = QString::fromUtf8("a cópia do arquivo de estrutura"); break;
+        case TFlushPoint::CopyEnd: what = QString::fromUtf8("o banco ao fim da cópia das tabelas"); break;
+        case TFlushPoint::UsualWrites:
+            what = QString::fromUtf8("o banco na volta às configurações usuais de gravação");
+            break;
+    }
+    return EFalhaDestino(base::TStorageFailure::Unconfirmed,
+                         QString::fromUtf8("O disco de \"%1\" falhou ao gravar: %2, ao confirmar %3. Sem essa "
+                                           "confirmação, o banco de destino não é confiável, e a conversão parou.")
+                             .arg(QDir::toNativeSeparators(folder), QString::fromStdString(base::SystemErrorText(err)),
+                                  what)
+                             .toStdString());
+}
+
+void ConfirmWrites(base::TWorkingFile& file, TFlushPoint where, const QString& folder) {
+    if (const int err = file.Flush()) throw UnconfirmedWrites(err, where, folder);
+}
+
+std::string ReturnToUsualWrites(base::TWorkingFile& file, const std::string& user, const std::string& password,
+                                const QString& folder) {
+    std::string reason;
+    base::TStorageFailure storage = base::TStorageFailure::None;
+    int flushError = 0;
+    const bool done =
+        dbx::SetWriteMode(file.Path(), user, password, dbx::WriteMode::Normal, &reason, &storage, &flushError);
+    if (storage == base::TStorageFailure::Unconfirmed) throw UnconfirmedWrites(flushError, TFlushPoint::UsualWrites, folder);
+    if (storage != base::TStorageFailure::None) throw DiskFailed(storage, folder);
+    // Whatever the engine wrote and flushed there, the descriptor held since the start still hears of.
+    ConfirmWrites(file, TFlushPoint::UsualWrites, folder);
+    return done ? std::string() : reason;
+}
+
+QString DestinationFailureNote(base::TStorageFailure kind, const QString& folder) {
+    if (kind != base::TStorageFailure::Unconfirmed) return QString();
+    return QString::fromUtf8("\rO disco de \"%1\" não confirmou as gravações: o banco parcial não é confiável. "
+                             "Converta de novo, para outro disco.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+ENomeNaoConfirmado FolderUnconfirmed(int err, const QString& folder, const QString& destination) {
+    return ENomeNaoConfirmado(QString::fromUtf8("A pasta \"%1\" não confirmou o novo nome do banco \"%2\": %3. A conversão está "
+                             "completa, mas uma queda de energia ou um travamento logo agora poderia desfazer a troca "
+                             "de nome.")
+        .arg(QDir::toNativeSeparators(folder), destination, QString::fromStdString(base::SystemErrorText(err)))
+        .toStdString());
 }

@@ -6,8 +6,11 @@
 // before the next row, as an early end does, and says so once, in words.
 #include <QString>
 
+#include <string>
+
 #include "base/Misc.h"
 #include "base/SystemError.h"
+#include "base/WorkingFile.h"
 
 class EFalhaDestino : public Exception {
 public:
@@ -25,3 +28,30 @@ QString DestinationFailureCause(base::TStorageFailure kind, const QString& folde
 // Throws EFalhaDestino when `E` is an engine failure of the destination's
 // storage; returns otherwise. Only for failures of operations on the destination.
 void RaiseIfDestinationFailed(const Exception& E, const QString& folder);
+
+// Where a run asks the destination's disk to confirm the working file's writes.
+enum class TFlushPoint {
+    StructureCopy,  // the structure file copied into the working file
+    CopyEnd,        // every table copied, the file let go by the engine
+    UsualWrites,    // the file back to the engine's usual write settings
+};
+
+// The disk not confirming the working file's writes at `where` (a flush that
+// failed with the system's error `err`): the file cannot be trusted.
+EFalhaDestino UnconfirmedWrites(int err, TFlushPoint where, const QString& folder);
+// Flushes the working file; throws UnconfirmedWrites when the disk does not confirm it.
+void ConfirmWrites(base::TWorkingFile& file, TFlushPoint where, const QString& folder);
+// The working file back to the engine's usual write settings, and flushed.
+// Throws EFalhaDestino when the disk fails under it or does not confirm the
+// writes; returns the reason of any other failure (a user who may not change
+// the settings), empty when it is done.
+std::string ReturnToUsualWrites(base::TWorkingFile& file, const std::string& user, const std::string& password,
+                                const QString& folder);
+
+// What the final message adds for a run stopped by its destination's disk
+// (empty for every other run): a file the disk did not confirm cannot be trusted.
+QString DestinationFailureNote(base::TStorageFailure kind, const QString& folder);
+// The destination's folder not confirming the file's new name (its flush
+// failed): a warning, since the conversion is whole, naming the folder.
+CONV_DECLARE_EXCEPTION(ENomeNaoConfirmado, Exception);
+ENomeNaoConfirmado FolderUnconfirmed(int err, const QString& folder, const QString& destination);

@@ -82,8 +82,10 @@ bool Failure::Warning() const {
     const size_t at = message.find("SQL error code = -204");
     const bool code204 = at != std::string::npos &&
                          (at + 21 == message.size() || !std::isdigit(static_cast<unsigned char>(message[at + 21])));
-    // A log or refused-rows file that went to another place: told, not an error of the conversion.
-    return (cls == "TDBXError" && code204) || ColumnLeftOut() || cls == "EArquivoNaoGravado";
+    // A log or refused-rows file that went to another place, or a destination's
+    // folder that did not confirm its new name: told, not an error of the conversion.
+    return (cls == "TDBXError" && code204) || ColumnLeftOut() || cls == "EArquivoNaoGravado" ||
+           cls == "ENomeNaoConfirmado";
 }
 
 bool Failure::ColumnLeftOut() const {
