@@ -8,6 +8,7 @@
 #include "proof/TableProof.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -64,6 +65,10 @@ struct TRowImage {
     std::vector<uint32_t> at;
     std::string flags;  // empty when no value has any
     int64_t ordinal = 0;
+    // An origin row whose key a refused row has, met before that row's place:
+    // compared as any other, and excused at the end if nothing took it.
+    bool maybeRefused = false;
+    uint64_t keyHash = 0;
 };
 
 class TComparison {
@@ -84,6 +89,12 @@ public:
             FKey.push_back(size_t(it - FDestination.begin()));
         }
         FR.keyed = !FKey.empty();
+        if (in.refused && FR.keyed && in.refused->HasKeys()) {
+            FRefusedKeys = in.refused->Keys();
+            std::sort(FRefusedKeys.begin(), FRefusedKeys.end());
+            FTaken.assign(FRefusedKeys.size(), false);
+            FR.excusedByKey = true;
+        }
         // Only the rules on compared columns: a column the origin lacks is
         // filled by its rule, but there is nothing of the origin's to compare it with.
         for (TBoundRule& r : BindRules(in.table, FRow))
@@ -105,10 +116,12 @@ public:
             bool haveO = false, haveD = false;
             while (!haveO && originLeft()) {
                 ++ordinal;
-                if (FIn.refused.Contains(ordinal)) {
+                if (Refused(ordinal)) {
                     ++FR.excused;
                 } else {
                     Expect(oi, ordinal);
+                    oi.maybeRefused = FMaybe;
+                    oi.keyHash = FHash;
                     Identity(oi, oid);
                     haveO = true;
                 }
@@ -134,6 +147,10 @@ public:
         }
         // Told in the order the rows were read, not the map's.
         for (const TRowImage* row : ByOrdinal(FWaitingOrigin)) {
+            if (row->maybeRefused && Take(row->keyHash, [](int64_t) { return true; })) {
+                ++FR.excused;
+                continue;
+            }
             ++FR.missing;
             Note({TDiffKind::Missing, KeyText(*row), {}});
         }
@@ -144,6 +161,42 @@ public:
     }
 
 private:
+    // Whether the origin's current row is one the copy refused: by its key
+    // where the table has one, one origin row for each refused row of that
+    // key; by its place where it has none. Of the origin rows of a refused
+    // key, the one at the refused row's place is taken first; one met later
+    // than that place is taken too (the reading came in another order); one
+    // met before it may be a copied row of the same key, and waits (FMaybe).
+    bool Refused(int64_t ordinal) {
+        FMaybe = false;
+        if (!FIn.refused) return false;
+        if (!FR.excusedByKey) return FIn.refused->HasPlace(ordinal);
+        FLiterals.clear();
+        for (size_t k : FKey) {
+            FOrigin[k]->GetValue(FScratch);
+            FLiterals.push_back(KeyLiteral(FScratch));
+        }
+        FHash = KeyHash(KeyIdentity(FLiterals));
+        if (Take(FHash, [&](int64_t place) { return place == ordinal; }) ||
+            Take(FHash, [&](int64_t place) { return place < ordinal; }))
+            return true;
+        FMaybe = Take(FHash, [](int64_t) { return true; }, false);
+        return false;
+    }
+
+    // Takes (or, with take false, only finds) an untaken refused row of key `hash` whose place passes `fits`.
+    template <class F>
+    bool Take(uint64_t hash, F fits, bool take = true) {
+        auto it = std::lower_bound(FRefusedKeys.begin(), FRefusedKeys.end(), TRefusedRows::TKey{hash, INT64_MIN});
+        for (; it != FRefusedKeys.end() && it->hash == hash; ++it) {
+            const size_t at = size_t(it - FRefusedKeys.begin());
+            if (FTaken[at] || !fits(it->place)) continue;
+            if (take) FTaken[at] = true;
+            return true;
+        }
+        return false;
+    }
+
     // The origin's current row as the copy would have inserted it.
     void Expect(TRowImage& row, int64_t ordinal) {
         FRow.ClearRow();
@@ -284,6 +337,11 @@ private:
     std::vector<TBoundRule> FRules;
     Variant FScratch;
     TWaiting FWaitingOrigin, FWaitingDestination;
+    std::vector<TRefusedRows::TKey> FRefusedKeys;  // sorted
+    std::vector<bool> FTaken;                      // each refused row excuses one origin row
+    std::vector<std::string> FLiterals;
+    bool FMaybe = false;  // the current origin row's, see Refused
+    uint64_t FHash = 0;
 };
 }  // namespace
 

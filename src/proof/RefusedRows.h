@@ -1,0 +1,57 @@
+#pragma once
+// The rows a copy refused, as the verification excuses them: by the values of
+// their key where the table has one, so that an origin that gives its rows in
+// another order the second time (a server's query has no order of its own)
+// still excuses the very rows refused; by their place in the reading order
+// only where the table has no key.
+//
+// A key is kept as a 64-bit hash of its values' SQL literals and the row's
+// place (sixteen bytes a refused row, not the values): two keys that share a
+// hash would excuse a copied row in place of a refused one, and that row then
+// stands in the destination with no origin row, a difference that is told,
+// never hidden.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/OrdinalSet.h"
+
+namespace dbx {
+class Variant;
+}
+
+namespace proof {
+
+class TRefusedRows {
+public:
+    // A refused row at `place` (1 for the first row read).
+    void AddPlace(int64_t place) { FPlaces.Add(place); }
+    // A refused row by its key, KeyIdentity of its key columns' literals, and
+    // its place when it is known (0: not known, as in the file of refused rows).
+    void AddKey(std::string_view identity, int64_t place = 0);
+
+    bool HasPlace(int64_t place) const { return FPlaces.Contains(place); }
+    // Whether rows were added by key: the verification then excuses by key alone.
+    bool HasKeys() const { return !FKeys.empty(); }
+    struct TKey {
+        uint64_t hash = 0;
+        int64_t place = 0;
+        bool operator<(const TKey& o) const { return hash != o.hash ? hash < o.hash : place < o.place; }
+    };
+    // One per row added by key, in the order added.
+    const std::vector<TKey>& Keys() const { return FKeys; }
+
+private:
+    base::TOrdinalSet FPlaces;
+    std::vector<TKey> FKeys;
+};
+
+// One key of a row: the SQL literals of its key columns' values, in the key's
+// order, as the file of refused rows writes them (lib/SqlLiteral).
+std::string KeyIdentity(const std::vector<std::string>& literals);
+// The literal of one value as that file writes it: "NULL" for one it cannot write.
+std::string KeyLiteral(const dbx::Variant& value);
+uint64_t KeyHash(std::string_view identity);
+
+}  // namespace proof
