@@ -1,6 +1,7 @@
 // The rows a copy refused, by key or by place (see RefusedRows.h).
 #include "proof/RefusedRows.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "dbx/Variant.h"
@@ -8,7 +9,16 @@
 
 namespace proof {
 
-void TRefusedRows::AddKey(std::string_view identity, int64_t place) { FKeys.push_back({KeyHash(identity), place}); }
+void TRefusedRows::AddKey(std::string_view identity, int64_t place) {
+    FKeys.push_back({KeyHash(identity), place});
+    FSorted = false;
+}
+
+const std::vector<TRefusedRows::TKey>& TRefusedRows::Keys() const {
+    if (!FSorted) std::sort(FKeys.begin(), FKeys.end());
+    FSorted = true;
+    return FKeys;
+}
 
 std::string KeyIdentity(const std::vector<std::string>& literals) {
     std::string identity;

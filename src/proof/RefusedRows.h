@@ -39,12 +39,14 @@ public:
         int64_t place = 0;
         bool operator<(const TKey& o) const { return hash != o.hash ? hash < o.hash : place < o.place; }
     };
-    // One per row added by key, in the order added.
-    const std::vector<TKey>& Keys() const { return FKeys; }
+    // One per row added by key, sorted by hash and place (sorted here once,
+    // rather than copied: a refusal storm refuses a million rows).
+    const std::vector<TKey>& Keys() const;
 
 private:
     base::TOrdinalSet FPlaces;
-    std::vector<TKey> FKeys;
+    mutable std::vector<TKey> FKeys;
+    mutable bool FSorted = true;
 };
 
 // One key of a row: the SQL literals of its key columns' values, in the key's

@@ -90,9 +90,8 @@ public:
         }
         FR.keyed = !FKey.empty();
         if (in.refused && FR.keyed && in.refused->HasKeys()) {
-            FRefusedKeys = in.refused->Keys();
-            std::sort(FRefusedKeys.begin(), FRefusedKeys.end());
-            FTaken.assign(FRefusedKeys.size(), false);
+            FRefusedKeys = &in.refused->Keys();
+            FTaken.assign(FRefusedKeys->size(), false);
             FR.excusedByKey = true;
         }
         // Only the rules on compared columns: a column the origin lacks is
@@ -187,9 +186,10 @@ private:
     // Takes (or, with take false, only finds) an untaken refused row of key `hash` whose place passes `fits`.
     template <class F>
     bool Take(uint64_t hash, F fits, bool take = true) {
-        auto it = std::lower_bound(FRefusedKeys.begin(), FRefusedKeys.end(), TRefusedRows::TKey{hash, INT64_MIN});
-        for (; it != FRefusedKeys.end() && it->hash == hash; ++it) {
-            const size_t at = size_t(it - FRefusedKeys.begin());
+        const std::vector<TRefusedRows::TKey>& keys = *FRefusedKeys;
+        auto it = std::lower_bound(keys.begin(), keys.end(), TRefusedRows::TKey{hash, INT64_MIN});
+        for (; it != keys.end() && it->hash == hash; ++it) {
+            const size_t at = size_t(it - keys.begin());
             if (FTaken[at] || !fits(it->place)) continue;
             if (take) FTaken[at] = true;
             return true;
@@ -337,7 +337,7 @@ private:
     std::vector<TBoundRule> FRules;
     Variant FScratch;
     TWaiting FWaitingOrigin, FWaitingDestination;
-    std::vector<TRefusedRows::TKey> FRefusedKeys;  // sorted
+    const std::vector<TRefusedRows::TKey>* FRefusedKeys = nullptr;  // sorted
     std::vector<bool> FTaken;                      // each refused row excuses one origin row
     std::vector<std::string> FLiterals;
     bool FMaybe = false;  // the current origin row's, see Refused
