@@ -9,17 +9,18 @@
 
 namespace proof {
 
-void TRefusedRows::AddKey(std::string_view identity, int64_t place) {
-    FKeys.push_back({KeyHash(identity), place});
+void TRefusedRows::AddKey(std::string_view identity) {
+    FKeys.push_back(KeyHash(identity));
     FSorted = false;
 }
 
-const std::vector<TRefusedRows::TKey>& TRefusedRows::Keys() const {
+const std::vector<uint64_t>& TRefusedRows::Keys() const {
     if (!FSorted) std::sort(FKeys.begin(), FKeys.end());
     FSorted = true;
     return FKeys;
 }
 
+// The verification builds the same text in place, row after row (TableProof.cpp).
 std::string KeyIdentity(const std::vector<std::string>& literals) {
     std::string identity;
     for (size_t i = 0; i < literals.size(); ++i) {

@@ -5,11 +5,10 @@
 // still excuses the very rows refused; by their place in the reading order
 // only where the table has no key.
 //
-// A key is kept as a 64-bit hash of its values' SQL literals and the row's
-// place (sixteen bytes a refused row, not the values): two keys that share a
-// hash would excuse a copied row in place of a refused one, and that row then
-// stands in the destination with no origin row, a difference that is told,
-// never hidden.
+// A key is kept as a 64-bit hash of its values' SQL literals (eight bytes a
+// refused row, not the values): two keys that share a hash would excuse a
+// copied row in place of a refused one, and that row then stands in the
+// destination with no origin row, a difference that is told, never hidden.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,26 +25,26 @@ namespace proof {
 class TRefusedRows {
 public:
     // A refused row at `place` (1 for the first row read).
-    void AddPlace(int64_t place) { FPlaces.Add(place); }
-    // A refused row by its key, KeyIdentity of its key columns' literals, and
-    // its place when it is known (0: not known, as in the file of refused rows).
-    void AddKey(std::string_view identity, int64_t place = 0);
+    void AddPlace(int64_t place) {
+        FPlaces.Add(place);
+        FHasPlaces = true;
+    }
+    // A refused row by its key: KeyIdentity of its key columns' literals.
+    void AddKey(std::string_view identity);
 
     bool HasPlace(int64_t place) const { return FPlaces.Contains(place); }
-    // Whether rows were added by key: the verification then excuses by key alone.
+    // Whether places were added (the file of refused rows has none).
+    bool HasPlaces() const { return FHasPlaces; }
+    // Whether rows were added by key: the verification then excuses by key.
     bool HasKeys() const { return !FKeys.empty(); }
-    struct TKey {
-        uint64_t hash = 0;
-        int64_t place = 0;
-        bool operator<(const TKey& o) const { return hash != o.hash ? hash < o.hash : place < o.place; }
-    };
-    // One per row added by key, sorted by hash and place (sorted here once,
-    // rather than copied: a refusal storm refuses a million rows).
-    const std::vector<TKey>& Keys() const;
+    // The keys' hashes, one per row added by key, sorted (here, once, rather
+    // than copied: a refusal storm refuses a million rows).
+    const std::vector<uint64_t>& Keys() const;
 
 private:
     base::TOrdinalSet FPlaces;
-    mutable std::vector<TKey> FKeys;
+    bool FHasPlaces = false;
+    mutable std::vector<uint64_t> FKeys;
     mutable bool FSorted = true;
 };
 

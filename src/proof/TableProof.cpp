@@ -8,7 +8,6 @@
 #include "proof/TableProof.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -65,8 +64,8 @@ struct TRowImage {
     std::vector<uint32_t> at;
     std::string flags;  // empty when no value has any
     int64_t ordinal = 0;
-    // An origin row whose key a refused row has, met before that row's place:
-    // compared as any other, and excused at the end if nothing took it.
+    // An origin row whose key a refused row has, met elsewhere than at a
+    // refused row's place: compared as any other, excused at the end if nothing took it.
     bool maybeRefused = false;
     uint64_t keyHash = 0;
 };
@@ -146,7 +145,7 @@ public:
         }
         // Told in the order the rows were read, not the map's.
         for (const TRowImage* row : ByOrdinal(FWaitingOrigin)) {
-            if (row->maybeRefused && Take(row->keyHash, [](int64_t) { return true; })) {
+            if (row->maybeRefused && Take(row->keyHash)) {
                 ++FR.excused;
                 continue;
             }
@@ -162,39 +161,43 @@ public:
 private:
     // Whether the origin's current row is one the copy refused: by its key
     // where the table has one, one origin row for each refused row of that
-    // key; by its place where it has none. Of the origin rows of a refused
-    // key, the one at the refused row's place is taken first; one met later
-    // than that place is taken too (the reading came in another order); one
-    // met before it may be a copied row of the same key, and waits (FMaybe).
+    // key; by its place where it has none. An origin row of a refused key at
+    // a refused row's place is taken at once (the same order as the copy's
+    // reading); one elsewhere may be a copied row of the same key, or the
+    // refused row come in another order: it is compared as any other, and
+    // excused at the end if no destination row took it (FMaybe). Without
+    // places (the file of refused rows), a row of a refused key is taken at once.
     bool Refused(int64_t ordinal) {
         FMaybe = false;
         if (!FIn.refused) return false;
         if (!FR.excusedByKey) return FIn.refused->HasPlace(ordinal);
-        FLiterals.clear();
-        for (size_t k : FKey) {
-            FOrigin[k]->GetValue(FScratch);
-            FLiterals.push_back(KeyLiteral(FScratch));
+        FIdentity.clear();
+        for (size_t i = 0; i < FKey.size(); ++i) {
+            FOrigin[FKey[i]]->GetValue(FScratch);
+            if (i) FIdentity += '\x1F';
+            FIdentity += KeyLiteral(FScratch);
         }
-        FHash = KeyHash(KeyIdentity(FLiterals));
-        if (Take(FHash, [&](int64_t place) { return place == ordinal; }) ||
-            Take(FHash, [&](int64_t place) { return place < ordinal; }))
-            return true;
-        FMaybe = Take(FHash, [](int64_t) { return true; }, false);
+        FHash = KeyHash(FIdentity);
+        if (!FIn.refused->HasPlaces() || FIn.refused->HasPlace(ordinal)) {
+            if (Take(FHash)) return true;
+        }
+        FMaybe = Untaken(FHash) != kNone;
         return false;
     }
 
-    // Takes (or, with take false, only finds) an untaken refused row of key `hash` whose place passes `fits`.
-    template <class F>
-    bool Take(uint64_t hash, F fits, bool take = true) {
-        const std::vector<TRefusedRows::TKey>& keys = *FRefusedKeys;
-        auto it = std::lower_bound(keys.begin(), keys.end(), TRefusedRows::TKey{hash, INT64_MIN});
-        for (; it != keys.end() && it->hash == hash; ++it) {
-            const size_t at = size_t(it - keys.begin());
-            if (FTaken[at] || !fits(it->place)) continue;
-            if (take) FTaken[at] = true;
-            return true;
-        }
-        return false;
+    static constexpr size_t kNone = size_t(-1);
+    // An untaken refused row of key `hash`, or kNone.
+    size_t Untaken(uint64_t hash) const {
+        const std::vector<uint64_t>& keys = *FRefusedKeys;
+        for (auto it = std::lower_bound(keys.begin(), keys.end(), hash); it != keys.end() && *it == hash; ++it)
+            if (!FTaken[size_t(it - keys.begin())]) return size_t(it - keys.begin());
+        return kNone;
+    }
+    bool Take(uint64_t hash) {
+        const size_t at = Untaken(hash);
+        if (at == kNone) return false;
+        FTaken[at] = true;
+        return true;
     }
 
     // The origin's current row as the copy would have inserted it.
@@ -337,9 +340,9 @@ private:
     std::vector<TBoundRule> FRules;
     Variant FScratch;
     TWaiting FWaitingOrigin, FWaitingDestination;
-    const std::vector<TRefusedRows::TKey>* FRefusedKeys = nullptr;  // sorted
+    const std::vector<uint64_t>* FRefusedKeys = nullptr;  // sorted
     std::vector<bool> FTaken;                      // each refused row excuses one origin row
-    std::vector<std::string> FLiterals;
+    std::string FIdentity;
     bool FMaybe = false;  // the current origin row's, see Refused
     uint64_t FHash = 0;
 };

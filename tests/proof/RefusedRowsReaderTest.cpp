@@ -68,8 +68,8 @@ TEST(RefusedRowsReader, FindsEachRowByTheLiteralsOfItsKey) {
         if (!c.keyed) continue;
         std::vector<std::string> fromOrigin;
         for (const Variant& v : c.keyValues) fromOrigin.push_back(proof::KeyLiteral(v));
-        EXPECT_EQ(t.rows.Keys()[0].hash, proof::KeyHash(proof::KeyIdentity(fromOrigin)));
-        EXPECT_EQ(t.rows.Keys()[0].place, 0) << "the file holds no places";
+        EXPECT_EQ(t.rows.Keys()[0], proof::KeyHash(proof::KeyIdentity(fromOrigin)));
+        EXPECT_FALSE(t.rows.HasPlaces()) << "the file holds no places";
     }
 }
 

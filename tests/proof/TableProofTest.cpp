@@ -50,7 +50,7 @@ proof::TTableResult Compare(const testdb::TempDir& dir, const Case& c, int n) {
     for (const int64_t r : c.refused) refused.AddPlace(r);
     for (const auto& [literal, place] : c.refusedKeys) {
         refused.AddPlace(place);
-        refused.AddKey(proof::KeyIdentity({literal}), place);
+        refused.AddKey(proof::KeyIdentity({literal}));
     }
     in.refused = &refused;
     return proof::CompareTable(in);
