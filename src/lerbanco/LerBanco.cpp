@@ -24,7 +24,7 @@ enum ExitCode { kDone = 0, kRefused = 1, kNoTable = 2, kTableFailed = 3, kUsage 
 const char kUsageText[] =
     "Uso: LerBanco ARQUIVO [TABELA]\n"
     "     LerBanco --verificar ARQUIVO\n"
-    "     LerBanco --comparar ORIGEM DESTINO\n"
+    "     LerBanco --comparar ORIGEM DESTINO [--recusadas ARQUIVO]\n"
     "Lê um banco de dados Firebird (ODS 10.1, 11.x ou 12.x) direto das suas páginas, sem o\n"
     "motor do banco. O arquivo é aberto só para leitura e nunca é gravado.\n"
     "\n"
@@ -42,6 +42,11 @@ const char kUsageText[] =
     "                            conferidas: C<TAB>diferentes: D<TAB>ausentes: A e, recuadas, as\n"
     "                            20 primeiras diferenças e as mudanças que a conversão faz de\n"
     "                            propósito. Linhas que a conversão rejeitou contam como ausentes\n"
+    "  LerBanco --comparar ORIGEM DESTINO --recusadas ARQUIVO\n"
+    "                            o mesmo, com o arquivo de linhas recusadas da conversão\n"
+    "                            (ConvCalvorinde_rejeitados.sql): suas linhas não contam como\n"
+    "                            ausentes, achadas na ORIGEM pela chave primária, e cada tabela\n"
+    "                            termina com <TAB>recusadas: R (as linhas da origem dispensadas)\n"
     "  LerBanco -?               este texto (também --help ou -h)\n"
     "\n"
     "O nome da tabela vale como no SQL: sem aspas, em maiúsculas (clientes é CLIENTES);\n"
@@ -71,7 +76,8 @@ const char kUsageText[] =
     "  5  a saída não pôde ser escrita (disco cheio, por exemplo)\n"
     "  6  feito, mas linhas ou valores se perderam em páginas danificadas (o relatório em\n"
     "     stderr; com --verificar, na saída); 3 prevalece sobre 6\n"
-    "  7  --comparar: a origem e o destino diferem (linhas diferentes ou ausentes)\n";
+    "  7  --comparar: a origem e o destino diferem (linhas diferentes ou ausentes)\n"
+    "  8  --recusadas: o arquivo não pôde ser lido ou não é um arquivo de linhas recusadas\n";
 
 void Say(const std::string& line) { std::cerr << "LerBanco: " << line << '\n'; }
 
@@ -167,8 +173,18 @@ int main(int argc, char** argv) {
     }
     const bool check = !args.empty() && args[0] == "--verificar";
     const bool compare = !args.empty() && args[0] == "--comparar";
-    if (compare && args.size() == 3) {
-        const int code = lerbanco::CompareFiles(args[1], args[2], std::cout, std::cerr);
+    std::optional<std::string> refusedRows;
+    std::vector<std::string> files;
+    bool wrongCompare = false;
+    if (compare) {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "--recusadas") files.push_back(args[i]);
+            else if (i + 1 < args.size() && !refusedRows) refusedRows = args[++i];
+            else wrongCompare = true;
+        }
+    }
+    if (compare && files.size() == 2 && !wrongCompare) {
+        const int code = lerbanco::CompareFiles(files[0], files[1], refusedRows, std::cout, std::cerr);
         if (!std::cout.flush()) {
             Say("a saída não pôde ser escrita.");
             return kOutputFailed;

@@ -19,7 +19,7 @@ TProofResult CompareWithOrigin(dbx::TOrigin& origin, const ods::TDatabase& desti
     TTableInput input;
     input.table = table.table;
     input.key = table.key;
-    input.refused = table.refused;
+    input.refused = &table.refused;
     input.originRows = table.originRows;
     input.destination = &rows;
     TProofResult result;

@@ -19,7 +19,7 @@ namespace proof {
 struct TProofTable {
     std::string table;
     std::vector<std::string> key;  // the destination's primary key; empty: rows matched whole
-    base::TOrdinalSet refused;  // see TTableInput
+    TRefusedRows refused;          // see TTableInput
     int64_t originRows = -1;       // see TTableInput
 };
 

@@ -64,6 +64,10 @@ struct TRowImage {
     std::vector<uint32_t> at;
     std::string flags;  // empty when no value has any
     int64_t ordinal = 0;
+    // An origin row whose key a refused row has, met elsewhere than at a
+    // refused row's place: compared as any other, excused at the end if nothing took it.
+    bool maybeRefused = false;
+    uint64_t keyHash = 0;
 };
 
 class TComparison {
@@ -84,6 +88,11 @@ public:
             FKey.push_back(size_t(it - FDestination.begin()));
         }
         FR.keyed = !FKey.empty();
+        if (in.refused && FR.keyed && in.refused->HasKeys()) {
+            FRefusedKeys = &in.refused->Keys();
+            FTaken.assign(FRefusedKeys->size(), false);
+            FR.excusedByKey = true;
+        }
         // Only the rules on compared columns: a column the origin lacks is
         // filled by its rule, but there is nothing of the origin's to compare it with.
         for (TBoundRule& r : BindRules(in.table, FRow))
@@ -105,10 +114,12 @@ public:
             bool haveO = false, haveD = false;
             while (!haveO && originLeft()) {
                 ++ordinal;
-                if (FIn.refused.Contains(ordinal)) {
+                if (Refused(ordinal)) {
                     ++FR.excused;
                 } else {
                     Expect(oi, ordinal);
+                    oi.maybeRefused = FMaybe;
+                    oi.keyHash = FHash;
                     Identity(oi, oid);
                     haveO = true;
                 }
@@ -134,6 +145,10 @@ public:
         }
         // Told in the order the rows were read, not the map's.
         for (const TRowImage* row : ByOrdinal(FWaitingOrigin)) {
+            if (row->maybeRefused && Take(row->keyHash)) {
+                ++FR.excused;
+                continue;
+            }
             ++FR.missing;
             Note({TDiffKind::Missing, KeyText(*row), {}});
         }
@@ -144,6 +159,47 @@ public:
     }
 
 private:
+    // Whether the origin's current row is one the copy refused: by its key
+    // where the table has one, one origin row for each refused row of that
+    // key; by its place where it has none. An origin row of a refused key at
+    // a refused row's place is taken at once (the same order as the copy's
+    // reading); one elsewhere may be a copied row of the same key, or the
+    // refused row come in another order: it is compared as any other, and
+    // excused at the end if no destination row took it (FMaybe). Without
+    // places (the file of refused rows), a row of a refused key is taken at once.
+    bool Refused(int64_t ordinal) {
+        FMaybe = false;
+        if (!FIn.refused) return false;
+        if (!FR.excusedByKey) return FIn.refused->HasPlace(ordinal);
+        FIdentity.clear();
+        for (size_t i = 0; i < FKey.size(); ++i) {
+            FOrigin[FKey[i]]->GetValue(FScratch);
+            if (i) FIdentity += '\x1F';
+            FIdentity += KeyLiteral(FScratch);
+        }
+        FHash = KeyHash(FIdentity);
+        if (!FIn.refused->HasPlaces() || FIn.refused->HasPlace(ordinal)) {
+            if (Take(FHash)) return true;
+        }
+        FMaybe = Untaken(FHash) != kNone;
+        return false;
+    }
+
+    static constexpr size_t kNone = size_t(-1);
+    // An untaken refused row of key `hash`, or kNone.
+    size_t Untaken(uint64_t hash) const {
+        const std::vector<uint64_t>& keys = *FRefusedKeys;
+        for (auto it = std::lower_bound(keys.begin(), keys.end(), hash); it != keys.end() && *it == hash; ++it)
+            if (!FTaken[size_t(it - keys.begin())]) return size_t(it - keys.begin());
+        return kNone;
+    }
+    bool Take(uint64_t hash) {
+        const size_t at = Untaken(hash);
+        if (at == kNone) return false;
+        FTaken[at] = true;
+        return true;
+    }
+
     // The origin's current row as the copy would have inserted it.
     void Expect(TRowImage& row, int64_t ordinal) {
         FRow.ClearRow();
@@ -284,6 +340,11 @@ private:
     std::vector<TBoundRule> FRules;
     Variant FScratch;
     TWaiting FWaitingOrigin, FWaitingDestination;
+    const std::vector<uint64_t>* FRefusedKeys = nullptr;  // sorted
+    std::vector<bool> FTaken;                      // each refused row excuses one origin row
+    std::string FIdentity;
+    bool FMaybe = false;  // the current origin row's, see Refused
+    uint64_t FHash = 0;
 };
 }  // namespace
 

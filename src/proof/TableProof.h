@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/OrdinalSet.h"
+#include "proof/RefusedRows.h"
 
 namespace dbx {
 class TDataSet;
@@ -45,6 +45,7 @@ struct TTableResult {
     int64_t differing = 0;    // destination rows that differ, or have no origin row
     int64_t missing = 0;      // origin rows neither refused nor in the destination
     int64_t excused = 0;      // origin rows the copy refused, left out
+    bool excusedByKey = false;  // the refused rows were matched by key (not by place)
     std::vector<TDifference> shown;  // the first kShownDifferences
     int64_t notShown = 0;
     // Values the conversion changed on purpose, by the name of the change.
@@ -62,9 +63,10 @@ struct TTableInput {
     // The destination's primary key; empty, or a column the copy did not match:
     // rows are matched as a multiset of their values.
     std::vector<std::string> key;
-    // Origin rows the copy refused, by their place in the reading order (1 for
-    // the first row read): they are not expected in the destination.
-    base::TOrdinalSet refused;
+    // Origin rows the copy refused (null: none): they are not expected in the
+    // destination. Matched by key where `key` is matched and the rows were
+    // added by key, otherwise by their place in the reading order.
+    const TRefusedRows* refused = nullptr;
     // The origin rows the copy read, when it gave up before the end: the rows
     // after them never reached the destination and are no difference. -1: all.
     int64_t originRows = -1;

@@ -118,6 +118,14 @@ void TConvAccount::FieldsResolved(const std::vector<TField*>& origin, const std:
     }
     FKey = destinationSet.KeyFieldNames();
     if (TTableTally* t = Current()) t->key = FKey;
+    FKeyAt.clear();
+    for (const std::string& k : FKey)
+        for (size_t i = 0; i < FDestination.size(); ++i)
+            if (base::SameText(FDestination[i]->FieldName(), k)) {
+                FKeyAt.push_back(i);
+                break;
+            }
+    if (FKeyAt.size() != FKey.size()) FKeyAt.clear();
     FResolved = true;
 }
 
@@ -147,7 +155,7 @@ void TConvAccount::RowPosted() {
 void TConvAccount::RowRefused(const std::string& message) {
     if (TTableTally* t = Current()) ++t->refused;
     if (!FUsed) return;
-    if (TTableTally* t = Current()) t->refusedRows.Add(Slot().ordinal);
+    NoteRefused(Slot());
     Slot().refused = true;
     // The hooks' columns are not posted: the row keeps only the origin's values.
     Slot().extra.assign(FExtra.size(), Variant());
@@ -158,7 +166,7 @@ void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
     if (TTableTally* t = Current()) ++t->refused;
     if (index < 0 || size_t(index) >= FPosted.size()) return;
     RowValues& row = FRows[FPosted[size_t(index)]];
-    if (TTableTally* t = Current()) t->refusedRows.Add(row.ordinal);
+    NoteRefused(row);
     row.refused = true;
     WriteRefused(row, message);
 }
@@ -226,6 +234,17 @@ void TConvAccount::TableVerified(size_t index, int64_t verified, int64_t differi
     t.verified = verified;
     t.differing = differing;
     t.missing = missing;
+}
+
+// For the verification: the row by its key, as the file of refused rows writes it, and by its place.
+void TConvAccount::NoteRefused(const RowValues& row) {
+    TTableTally* t = Current();
+    if (!t) return;
+    t->refusedRows.AddPlace(row.ordinal);
+    if (FKeyAt.empty()) return;
+    std::vector<std::string> literals;
+    for (size_t i : FKeyAt) literals.push_back(proof::KeyLiteral(row.origin[i]));
+    t->refusedRows.AddKey(proof::KeyIdentity(literals));
 }
 
 std::string TConvAccount::KeyText(const RowValues& row) const {

@@ -92,6 +92,7 @@ private:
     RowValues& Slot() { return FRows[FUsed - 1]; }
     void WriteRefused(const RowValues& row, const std::string& reason);
     std::string KeyText(const RowValues& row) const;
+    void NoteRefused(const RowValues& row);
 
     std::vector<TTableTally> FTallies;
     TRefusedRowsFile FFile;
@@ -103,6 +104,7 @@ private:
     bool FCounted = false, FResolved = false;
     std::vector<dbx::TField*> FOrigin, FDestination, FExtra;
     std::vector<std::string> FKey;  // primary-key columns of the destination table
+    std::vector<size_t> FKeyAt;     // where they are in FDestination; empty unless every one is
     std::vector<RowValues> FRows;   // reused from batch to batch
     size_t FUsed = 0;
     int64_t FStarted = 0;           // rows started in the current table

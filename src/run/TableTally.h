@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/OrdinalSet.h"
+#include "proof/RefusedRows.h"
 
 enum class TTableState {
     NotReached,   // the run ended (stopped or failed) before its task
@@ -28,10 +28,11 @@ struct TTableTally {
     int64_t damaged = 0;      // origin rows left out because their pages are damaged (not in `origin`)
     bool damageUnknown = false;  // a damaged page whose rows could not be counted
     // What the copy learned for the verification at the end of the run: the
-    // destination's key, and where in the origin's reading order (1 for the
-    // first row read) each refused row stood.
+    // destination's key, and each refused row by its key (where the key's
+    // columns were copied) and by where in the origin's reading order (1 for
+    // the first row read) it stood.
     std::vector<std::string> key{};
-    base::TOrdinalSet refusedRows{};
+    proof::TRefusedRows refusedRows{};
     int64_t verified = -1;    // rows the verification found equal to the origin's; -1: not verified
     int64_t differing = 0;    // destination rows that differ from the origin's or have none there
     int64_t missing = 0;      // origin rows neither refused nor in the destination

@@ -3,7 +3,8 @@
 // asked for in the window until it is right, and refused unattended; a
 // stopped server, a file the server lacks and a destination on a server are
 // refused before anything is made; the password shows in no output and no
-// file of the run.
+// file of the run; a server that gives the rows in another order when the
+// verification reads them again still has its refused row excused by key.
 #include <QApplication>
 #include <QDir>
 #include <QDialogButtonBox>
@@ -377,6 +378,79 @@ TEST_F(ServerWindow, AStructureOnAServerIsRefused) {
                                  .arg(estrutura));
     EXPECT_FALSE(Exists(destino));
     EXPECT_TRUE(w.btnConv->isEnabled());
+}
+
+// ---------------------------------------------------------------- the verification
+
+// A query without an order may come back in another order: here the server's
+// contacts are given back last to first between the copy and the verification.
+class ServerSecondReading : public WithServer<ConvFixture> {
+protected:
+    void SetUp() override {
+        ConvFixture::SetUp();
+        FOldUser = qgetenv("ISC_USER");
+        FOldPassword = qgetenv("ISC_PASSWORD");
+        qputenv("ISC_USER", "SYSDBA");
+        qputenv("ISC_PASSWORD", kPassword);
+    }
+    void TearDown() override {
+        ConvFixture::TearDown();
+        qputenv("ISC_USER", FOldUser);
+        qputenv("ISC_PASSWORD", FOldPassword);
+    }
+
+    // The contacts' keys in the order the server gives them.
+    static std::vector<std::string> ContactIds(const std::string& origin) {
+        std::vector<std::string> ids;
+        for (const std::string& line : Lines(testdb::IsqlList(origin, "SELECT CliCont_Id FROM CliCont;")))
+            if (line.rfind("CLICONT_ID", 0) == 0) ids.push_back(line.substr(line.find_last_of(' ') + 1));
+        return ids;
+    }
+
+private:
+    QByteArray FOldUser, FOldPassword;
+};
+
+TEST_F(ServerSecondReading, TheRefusedRowIsFoundByItsKeyAndNoOtherIsExcused) {
+    const std::string origin = server->Name(SampleOnServer(*server, "reordenada.fdb"));
+    const std::vector<std::string> first = ContactIds(origin);
+    ASSERT_EQ(first.size(), 9u);
+    ASSERT_EQ(first.back(), "12") << "the orphan contact, the one refused, is the last the copy reads";
+    TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(dir.File("convertido.rv10db"))});
+    w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
+    std::vector<std::string> second;
+    w.AntesDaConferencia = [&](const std::string&) {
+        try {
+            testdb::Isql(origin, "CREATE TABLE Ordem (CliCont_Id INTEGER NOT NULL, Cli_Id INTEGER NOT NULL, CliCont_Nome "
+                                 "VARCHAR(60) NOT NULL, CliCont_Fone VARCHAR(20), CliCont_Email VARCHAR(80));\n"
+                                 "INSERT INTO Ordem SELECT * FROM CliCont;\nDELETE FROM CliCont;\n"
+                                 "INSERT INTO CliCont SELECT * FROM Ordem ORDER BY CliCont_Id DESC;\nCOMMIT;\n"
+                                 "DROP TABLE Ordem;\n");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        second = ContactIds(origin);
+    };
+    w.sair = true;
+    w.show();
+    w.btnConv->click();
+
+    // Read by place, the refused row's place would now excuse contact 1, and
+    // contact 12 would be named as absent.
+    ASSERT_EQ(second.size(), 9u);
+    ASSERT_EQ(second.front(), "12");
+    ASSERT_EQ(second.back(), "1");
+    const QStringList log = w.LogLines();
+    ASSERT_TRUE(log.contains(QString::fromUtf8("Conferência"))) << log.join("\n").toStdString();
+    for (const QString& line : log) EXPECT_FALSE(line.startsWith("EConferencia")) << line.toStdString();
+    const auto& tallies = w.Conta.Tallies();
+    const auto contacts = std::find_if(tallies.begin(), tallies.end(), [](const TTableTally& t) { return t.table == "CliCont"; });
+    ASSERT_NE(contacts, tallies.end());
+    EXPECT_EQ(contacts->refused, 1);
+    EXPECT_EQ(contacts->destination, 8);
+    EXPECT_EQ(contacts->verified, 8);
+    EXPECT_EQ(contacts->differing + contacts->missing, 0);
+    EXPECT_EQ(w.Diferencas(), 0);
 }
 
 }  // namespace

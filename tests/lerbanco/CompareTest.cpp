@@ -1,6 +1,7 @@
 // LerBanco --comparar as a process: the sample converted by the program, then
 // compared with its origin as it is and after a difference is planted in a
-// copy of the new database (a page changed, a row deleted, a row added).
+// copy of the new database (a page changed, a row deleted, a row added), with
+// and without the run's file of refused rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +44,10 @@ protected:
         dir = new testdb::TempDir;
         sample = dir->File("amostra.fdb");
         fs::copy_file(std::string(CONV_BUILD_DIR) + "/DB/Exemplo_Ravelmont.fdb", sample);
-        converted = Convert(sample, "amostra.rv10db");
+        converted = Convert(sample, "amostra.rv10db", "casa-amostra");
+        refusedRows = fs::path(testdb::LogFileName(dir->File("casa-amostra")))
+                          .replace_filename("ConvCalvorinde_rejeitados.sql")
+                          .string();
         // Without the contact whose client is gone, nothing is refused.
         clean = dir->File("limpa.fdb");
         fs::copy_file(sample, clean);
@@ -52,10 +56,10 @@ protected:
     }
     static void TearDownTestSuite() { delete dir; }
 
-    static std::string Convert(const std::string& origin, const std::string& name) {
+    static std::string Convert(const std::string& origin, const std::string& name, const std::string& home = "casa") {
         testdb::ProgramRun run;
         run.args = {origin, dir->File(name), "-auto", "-sair"};
-        run.home = dir->File("casa");
+        run.home = dir->File(home);
         const Outcome o = testdb::RunProgram(run);
         EXPECT_TRUE(o.finished && !o.crashed) << o.out << o.err;
         return dir->File(name);
@@ -70,18 +74,18 @@ protected:
         return testdb::RunProgram(run);
     }
 
-    // A copy of the clean conversion to plant a difference in.
-    static std::string Copy(const std::string& name) {
+    // A copy of a conversion (the clean one unless told) to plant a difference in.
+    static std::string Copy(const std::string& name, const std::string& of = cleanConverted) {
         const std::string file = dir->File(name);
-        fs::copy_file(cleanConverted, file);
+        fs::copy_file(of, file);
         return file;
     }
 
     static testdb::TempDir* dir;
-    static std::string sample, converted, clean, cleanConverted;
+    static std::string sample, converted, clean, cleanConverted, refusedRows;
 };
 testdb::TempDir* Comparar::dir = nullptr;
-std::string Comparar::sample, Comparar::converted, Comparar::clean, Comparar::cleanConverted;
+std::string Comparar::sample, Comparar::converted, Comparar::clean, Comparar::cleanConverted, Comparar::refusedRows;
 
 TEST_F(Comparar, NamesWhatDiffersAndOnlyThat) {
     const std::string patched = Copy("trocada.rv10db");
@@ -90,32 +94,62 @@ TEST_F(Comparar, NamesWhatDiffersAndOnlyThat) {
     testdb::Isql(deleted, "DELETE FROM Usr WHERE Usr_Id = 3;");
     const std::string added = Copy("acrescida.rv10db");
     testdb::Isql(added, "INSERT INTO GrpProd (GrpProd_Id, GrpProd_Nome) VALUES (900, 'Novo');");
+    const std::string patchedNextToRefused = Copy("trocada-com-recusada.rv10db", converted);
+    PatchFile(patchedNextToRefused, "Ind\xFAstria e Com\xE9rcio", "Ind\xFAstrio e Com\xE9rcio");
+    // The contacts given back last to first: the refused one (the last the run
+    // read) now comes first, and another stands at its place.
+    const std::string reordered = dir->File("reordenada.fdb");
+    fs::copy_file(sample, reordered);
+    testdb::Isql(reordered, "CREATE TABLE Ordem (CliCont_Id INTEGER NOT NULL, Cli_Id INTEGER NOT NULL, CliCont_Nome "
+                            "VARCHAR(60) NOT NULL, CliCont_Fone VARCHAR(20), CliCont_Email VARCHAR(80));\n"
+                            "INSERT INTO Ordem SELECT * FROM CliCont;\nDELETE FROM CliCont;\n"
+                            "INSERT INTO CliCont SELECT * FROM Ordem ORDER BY CliCont_Id DESC;\nCOMMIT;\n"
+                            "DROP TABLE Ordem;\n");
+    {
+        const std::vector<std::string> read = testdb::Lines(Compare({reordered, "CLICONT"}).out);
+        ASSERT_GT(read.size(), 2u);
+        ASSERT_EQ(read[1].rfind("12,", 0), 0u) << "the page reader's order: " << read[1];
+    }
+    const std::string contact = "  CLICONT [CLICONT_ID = 12]: linha da origem que não está no destino";
     const struct {
         const char* name;
         std::string origin, destination;
+        std::string refused;  // the file given to --recusadas; "" for none
         int code;
         // Lines expected in the output, each whole; every other table line says no difference.
         std::vector<std::string> lines;
     } cases[] = {
-        {"equal files", clean, cleanConverted, 0, {"EMP\tdestino: 3\tconferidas: 3\tdiferentes: 0\tausentes: 0"}},
+        {"equal files", clean, cleanConverted, "", 0, {"EMP\tdestino: 3\tconferidas: 3\tdiferentes: 0\tausentes: 0"}},
         {"the sample's refused contact: absent, as this tool cannot know the conversion refused it", sample,
-         converted, 7,
-         {"CLICONT\tdestino: 8\tconferidas: 8\tdiferentes: 0\tausentes: 1",
-          "  CLICONT [CLICONT_ID = 12]: linha da origem que não está no destino"}},
-        {"a value changed on a page", clean, patched, 7,
+         converted, "", 7, {"CLICONT\tdestino: 8\tconferidas: 8\tdiferentes: 0\tausentes: 1", contact}},
+        {"the sample with the run's refused rows: the contact excused", sample, converted, refusedRows, 0,
+         {"CLICONT\tdestino: 8\tconferidas: 8\tdiferentes: 0\tausentes: 0\trecusadas: 1"}},
+        {"a value changed next to the refused rows: named", sample, patchedNextToRefused, refusedRows, 7,
+         {"CLICONT\tdestino: 8\tconferidas: 8\tdiferentes: 0\tausentes: 0\trecusadas: 1",
+          "EMP\tdestino: 3\tconferidas: 2\tdiferentes: 1\tausentes: 0\trecusadas: 0",
+          "  EMP [EMP_ID = 2]: EMP_NOME na origem 'Rações Conceição Indústria e Comércio S.A.', no destino "
+          "'Rações Conceição Indústrio e Comércio S.A.'"}},
+        {"the origin's rows in another order than the run read them: the contact excused by its key", reordered,
+         converted, refusedRows, 0, {"CLICONT\tdestino: 8\tconferidas: 8\tdiferentes: 0\tausentes: 0\trecusadas: 1"}},
+        {"a refused row that the origin does not hold: said, and no difference", clean, converted, refusedRows, 0,
+         {"CLICONT\tdestino: 8\tconferidas: 8\tdiferentes: 0\tausentes: 0\trecusadas: 0",
+          "  CLICONT: 1 linha do arquivo de recusadas que a origem não tem"}},
+        {"a value changed on a page", clean, patched, "", 7,
          {"EMP\tdestino: 3\tconferidas: 2\tdiferentes: 1\tausentes: 0",
           "  EMP [EMP_ID = 2]: EMP_NOME na origem 'Rações Conceição Indústria e Comércio S.A.', no destino "
           "'Rações Conceição Indústrio e Comércio S.A.'"}},
-        {"a row deleted", clean, deleted, 7,
+        {"a row deleted", clean, deleted, "", 7,
          {"USR\tdestino: 3\tconferidas: 3\tdiferentes: 0\tausentes: 1",
           "  USR [USR_ID = 3]: linha da origem que não está no destino"}},
-        {"a row added", clean, added, 7,
+        {"a row added", clean, added, "", 7,
          {"GRPPROD\tdestino: 9\tconferidas: 8\tdiferentes: 1\tausentes: 0",
           "  GRPPROD [GRPPROD_ID = 900]: linha do destino que não está na origem"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome o = Compare({"--comparar", c.origin, c.destination});
+        std::vector<std::string> args = {"--comparar", c.origin, c.destination};
+        if (!c.refused.empty()) args.insert(args.end(), {"--recusadas", c.refused});
+        const Outcome o = Compare(args);
         ASSERT_TRUE(o.finished && !o.crashed);
         EXPECT_EQ(o.code, c.code) << o.out << o.err;
         EXPECT_EQ(o.err, "");
@@ -127,6 +161,8 @@ TEST_F(Comparar, NamesWhatDiffersAndOnlyThat) {
             if (l.empty() || l[0] == ' ') continue;
             ++tables;
             if (l.find("\tdestino: ") == std::string::npos) continue;
+            // The column of excused rows only with the file: the report is otherwise as it was.
+            EXPECT_EQ(l.find("\trecusadas: ") != std::string::npos, !c.refused.empty()) << l;
             long long d = 0, v = 0, x = 0, a = 0;
             ASSERT_EQ(std::sscanf(l.c_str() + l.find('\t'), "\tdestino: %lld\tconferidas: %lld\tdiferentes: %lld\tausentes: %lld",
                                   &d, &v, &x, &a),
@@ -192,6 +228,40 @@ TEST_F(Comparar, AFileThatCannotBeReadOrAWrongCallIsRefused) {
     o = Compare({"--comparar", clean});
     EXPECT_EQ(o.code, 4);
     EXPECT_NE(o.err.find("LerBanco --comparar ORIGEM DESTINO"), std::string::npos) << o.err;
+
+    // The run's file of refused rows, its header kept and a line made wrong.
+    const std::string good = testdb::ReadBytes(refusedRows);
+    const size_t insert = good.find("INSERT INTO CliCont");
+    ASSERT_NE(insert, std::string::npos);
+    const std::string cut = dir->File("cortada.sql"), empty = dir->File("vazia.sql");
+    testdb::WriteBytes(cut, good.substr(0, insert + 25) + "\r\nCOMMIT;\r\n");
+    testdb::WriteBytes(empty, "");
+    const std::string notRefusedRows = "não é um arquivo de linhas recusadas do ConvCalvorinde";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        std::string err;  // a part of standard error
+    } refusals[] = {
+        {"a database file", {"--recusadas", sample}, 8,
+         "LerBanco: --recusadas: o arquivo " + sample + " " + notRefusedRows +
+             " (a primeira linha não é o cabeçalho de uma conversão)"},
+        {"an INSERT cut short", {"--recusadas", cut}, 8, notRefusedRows + " (linha 13: "},
+        {"an empty file", {"--recusadas", empty}, 8, notRefusedRows + " (está vazio)"},
+        {"no such file", {"--recusadas", dir->File("nao-existe.sql")}, 8,
+         "LerBanco: --recusadas: o arquivo " + dir->File("nao-existe.sql") + " não pode ser lido: "},
+        {"the option without its file", {"--recusadas"}, 4, "LerBanco --comparar ORIGEM DESTINO [--recusadas ARQUIVO]"},
+        {"the option twice", {"--recusadas", refusedRows, "--recusadas", refusedRows}, 4, "Uso: LerBanco"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> args = {"--comparar", sample, converted};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        o = Compare(args);
+        EXPECT_EQ(o.code, r.code);
+        EXPECT_NE(o.err.find(r.err), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "") << "nothing is compared";
+    }
 }
 
 }  // namespace
