@@ -419,7 +419,7 @@ TEST_F(ServerSecondReading, TheRefusedRowIsFoundByItsKeyAndNoOtherIsExcused) {
     TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(dir.File("convertido.rv10db"))});
     w.edtEstr->SetFileName(QString::fromStdString(CopyOfStructure()));
     std::vector<std::string> second;
-    w.AntesDaConferencia = [&](const std::string&) {
+    w.Run().AntesDaConferencia = [&](const std::string&) {
         try {
             testdb::Isql(origin, "CREATE TABLE Ordem (CliCont_Id INTEGER NOT NULL, Cli_Id INTEGER NOT NULL, CliCont_Nome "
                                  "VARCHAR(60) NOT NULL, CliCont_Fone VARCHAR(20), CliCont_Email VARCHAR(80));\n"
@@ -431,7 +431,7 @@ TEST_F(ServerSecondReading, TheRefusedRowIsFoundByItsKeyAndNoOtherIsExcused) {
         }
         second = ContactIds(origin);
     };
-    w.sair = true;
+    w.Run().sair = true;
     w.show();
     w.btnConv->click();
 
@@ -443,14 +443,14 @@ TEST_F(ServerSecondReading, TheRefusedRowIsFoundByItsKeyAndNoOtherIsExcused) {
     const QStringList log = w.LogLines();
     ASSERT_TRUE(log.contains(QString::fromUtf8("Conferência"))) << log.join("\n").toStdString();
     for (const QString& line : log) EXPECT_FALSE(line.startsWith("EConferencia")) << line.toStdString();
-    const auto& tallies = w.Conta.Tallies();
+    const auto& tallies = w.Run().Conta.Tallies();
     const auto contacts = std::find_if(tallies.begin(), tallies.end(), [](const TTableTally& t) { return t.table == "CliCont"; });
     ASSERT_NE(contacts, tallies.end());
     EXPECT_EQ(contacts->refused, 1);
     EXPECT_EQ(contacts->destination, 8);
     EXPECT_EQ(contacts->verified, 8);
     EXPECT_EQ(contacts->differing + contacts->missing, 0);
-    EXPECT_EQ(w.Diferencas(), 0);
+    EXPECT_EQ(w.Run().Diferencas(), 0);
 }
 
 }  // namespace
