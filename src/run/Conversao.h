@@ -154,8 +154,9 @@ public:
     // a page here, as a disk or another program could.
     std::function<void(const std::string& arquivo)> AntesDaConferencia;
     // Called on the run's thread after each batch of a table is applied and
-    // told, just before the stop request is looked at. Tests hold the run
-    // there, to stop it at a batch of their choosing.
+    // told (with the rows done), and after a table's first row (with 0), just
+    // before the stop request is looked at. Tests hold the run there, to stop
+    // it at a batch of their choosing.
     std::function<void(int64_t feitas)> AposLote;
     // Rows the verification found different or missing, in every table.
     int64_t Diferencas() const;
@@ -199,6 +200,9 @@ private:
     std::atomic<bool> FSinalContado{false};  // the signal's line is in the log
     // Waits (briefly) for the line of a signal that asked for the stop.
     void AguardarLinhaDoSinal() const;
+    // The stop asked for: by the user, or by a signal as soon as it came (its
+    // handler notes it before any thread has read it).
+    bool PararPedido() const;
     qint64 FUltimoProgressoMs = 0;
     // Lines come from the run's thread and, for a signal, from the one that reads it.
     mutable std::recursive_mutex FLinhas;

@@ -58,7 +58,7 @@ void TConversao::Conferir(const std::string& arquivo) {
                                   .arg(pct)
                                   .arg(GroupThousands(feitas), GroupThousands(total)));
         }
-        return !Parar;
+        return !PararPedido();
     };
     // The conversion is whole; only its proof stops at a request.
     const auto interrompida = [this](const std::string& tabela) {
@@ -70,7 +70,7 @@ void TConversao::Conferir(const std::string& arquivo) {
     for (size_t i = 0; i < contas.size(); ++i) {
         const TTableTally& t = contas[i];
         if (t.state != TTableState::Copied) continue;
-        if (Parar) {
+        if (PararPedido()) {
             interrompida(t.table);
             break;
         }

@@ -27,14 +27,17 @@ void TConversao::AguardarLinhaDoSinal() const {
     // Set by the thread that read the signal just before it writes its line:
     // the stop is told after that line, as the run's own lines come in order.
     const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (FSinal != 0 && !FSinalContado && std::chrono::steady_clock::now() < ate)
+    while ((FSinal != 0 || base::ReceivedStopSignal() != 0) && !FSinalContado &&
+           std::chrono::steady_clock::now() < ate)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+bool TConversao::PararPedido() const { return Parar || (Convertendo && base::ReceivedStopSignal() != 0); }
+
 std::string TConversao::MotivoParada() const {
+    AguardarLinhaDoSinal();
     const int sinal = FSinal;
     if (sinal == 0) return kMsgParar;
-    AguardarLinhaDoSinal();
     return QString::fromUtf8("Conversão interrompida pelo %1.").arg(SinalTexto(sinal)).toStdString();
 }
 
