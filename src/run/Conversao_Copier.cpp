@@ -137,9 +137,10 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
                 if (AposLote) AposLote(RecNo);
                 // Looked at after each batch (and before the first row), so that a
                 // stopped table always ends on a whole batch.
-                if (Parar) throw EParar(MotivoParada());
-            } else if (RecNo == 1 && Parar) {
-                throw EParar(MotivoParada());
+                if (PararPedido()) throw EParar(MotivoParada());
+            } else if (RecNo == 1) {
+                if (AposLote) AposLote(0);
+                if (PararPedido()) throw EParar(MotivoParada());
             }
             qryOrigem.Next();
         }

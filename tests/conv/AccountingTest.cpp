@@ -95,6 +95,7 @@ protected:
         TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
         w.edtEstr->SetFileName(QString::fromStdString(structure));
         w.show();
+        Lockstep(w);
         w.btnConvClick();
     }
     std::string destination;
@@ -234,6 +235,7 @@ TEST_F(Accounting, TheTitleShowsTheShareDoneDuringTheRun) {
     w.edtEstr->SetFileName(QString::fromStdString(structure));
     const QString plain = w.windowTitle();
     w.show();
+    Lockstep(w);
     w.btnConvClick();
     watcher.stop();
     EXPECT_EQ(w.windowTitle(), plain);

@@ -47,6 +47,7 @@ protected:
         TfrmMain& w = Window({QString::fromStdString(origin), QString::fromStdString(destination)});
         w.edtEstr->SetFileName(QString::fromStdString(structure));
         w.show();
+        Lockstep(w);
         w.btnConvClick();
     }
     int Lines(const QString& prefix) const {

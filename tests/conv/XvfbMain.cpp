@@ -44,10 +44,7 @@ pid_t StartXvfb(std::string& display) {
 
 int main(int argc, char** argv) {
     testdb::TempDir home;
-    qputenv("HOME", home.QPath().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.QPath() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.QPath() + "/.local/share").toUtf8());
-    qunsetenv("XDG_RUNTIME_DIR");
+    home.BecomeHome();
     // Listing the tests (the build does it) needs no display.
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]).rfind("--gtest_list_tests", 0) == 0;

@@ -65,8 +65,8 @@ TEST_P(Stop, CommitsTheRowsReadAndEndsTheRun) {
     std::mutex m;
     std::condition_variable shown;
     int reported = 0, looked = 0;
-    w.Run().AposLote = [&](int64_t) {
-        if (w.Run().TarefaAtual() != "3.3: Produtos") return;
+    w.Run().AposLote = [&](int64_t feitas) {
+        if (feitas == 0 || w.Run().TarefaAtual() != "3.3: Produtos") return;
         std::unique_lock<std::mutex> lock(m);
         const int mine = ++reported;
         shown.wait_for(lock, std::chrono::seconds(10), [&] { return looked >= mine; });

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +46,30 @@ QStringList ConvFixture::MaskedLog() const {
         out << line;
     }
     return out;
+}
+
+namespace {
+// Turns of the window's event loop, one queued call after another; the last sets `done`.
+void TurnThenRelease(QObject* window, std::shared_ptr<std::promise<void>> done, int left) {
+    QMetaObject::invokeMethod(
+        window,
+        [window, done, left] {
+            if (left <= 1)
+                done->set_value();
+            else
+                TurnThenRelease(window, done, left - 1);
+        },
+        Qt::QueuedConnection);
+}
+}  // namespace
+
+void ConvFixture::Lockstep(TfrmMain& w) {
+    w.Run().AposLote = [&w](int64_t) {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> turned = done->get_future();
+        TurnThenRelease(&w, done, 3);
+        turned.wait_for(std::chrono::seconds(10));
+    };
 }
 
 void ConvFixture::Disconnect() {

@@ -29,6 +29,11 @@ protected:
     TfrmMain& Window(const QStringList& params = {});
     // The log view's lines, with the date and time of the start and end lines masked.
     QStringList MaskedLog() const;
+    // The run waits at each batch (and at each table's first row) until the
+    // window's event loop has turned a few times: its reports drawn, its
+    // timers run. A test that clicks when the window shows a batch stops the
+    // run at that batch.
+    static void Lockstep(TfrmMain& w);
     // Closes both connections, so that the engine's tools can open the files.
     void Disconnect();
 
