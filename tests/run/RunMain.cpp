@@ -10,10 +10,7 @@
 
 int main(int argc, char** argv) {
     testdb::TempDir home;
-    qputenv("HOME", home.QPath().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.QPath() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.QPath() + "/.local/share").toUtf8());
-    qunsetenv("XDG_RUNTIME_DIR");
+    home.BecomeHome();
     InitializeDados();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -36,4 +36,11 @@ std::string TempDir::Copy(const std::string& file, const std::string& name) cons
     return to.string();
 }
 
+void TempDir::BecomeHome() const {
+    qputenv("HOME", QPath().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (QPath() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (QPath() + "/.local/share").toUtf8());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
 }  // namespace testdb

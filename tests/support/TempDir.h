@@ -27,6 +27,10 @@ public:
     std::string Copy(const std::string& file, const std::string& name = "") const;
     // The path for Qt's file classes.
     QString QPath() const { return QString::fromStdString(FPath.string()); }
+    // The folder as the test process's home: HOME and the XDG folders under
+    // it, no runtime folder, so that the per-user folders (Documents/Calvorinde,
+    // the engine's lock folder under ~/.cache) never touch the account's own.
+    void BecomeHome() const;
 
 private:
     std::filesystem::path FPath;

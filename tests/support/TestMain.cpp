@@ -11,10 +11,7 @@
 
 int main(int argc, char** argv) {
     testdb::TempDir home;
-    qputenv("HOME", home.QPath().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.QPath() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.QPath() + "/.local/share").toUtf8());
-    qunsetenv("XDG_RUNTIME_DIR");
+    home.BecomeHome();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     InitializeDados();
