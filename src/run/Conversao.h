@@ -26,6 +26,17 @@
 
 class TNSimpleDataSet;
 
+// Why a run ended before its end, as its final message says first.
+enum class TCausaParada {
+    Nenhuma,    // it reached its end, or nothing told stopped it
+    Destino,    // the destination's disk failed (EFalhaDestino)
+    Servidor,   // the link to the origin's server was lost
+    Parar,      // the user's "Parar"
+    Sinal,      // an end-of-program signal
+    Estrutura,  // the structure file could not be copied
+    Falha,      // any other failure that ended the run
+};
+
 // The process's exit code: main returns it. The run sets 1 when the structure
 // file cannot be copied; an unattended start ("-sair") adds 2 for a refused
 // start or counted errors and 3 for a log or refused-rows file that no place
@@ -162,7 +173,10 @@ public:
     int64_t Diferencas() const;
 
     // After a run with errors, the text of the box that tells the user where
-    // to look; empty when there were none.
+    // to look; empty when there were none. A run that stopped early starts it
+    // with the cause, in the run's own words, and what the user can do; it
+    // sends the user to support only for what support reads: refused rows,
+    // lost values, differences the verification found, the origin's damage.
     QString MensagemDeErros() const;
     // The task running now, for a probe that names where the time went.
     QString TarefaAtual() const;
@@ -171,6 +185,12 @@ private:
     // The run's end for its file: the destination's name when the run reached
     // its end, the incomplete name otherwise; told in the log.
     void EntregarDestino(bool completo);
+    // Notes what ended the run early: the first cause told stays, but for the
+    // destination's disk, which decides what becomes of the file. True when noted.
+    bool AnotarCausa(TCausaParada causa, const QString& texto);
+    // Whether the run left something for the support desk to read: refused
+    // rows, lost values, differences found by the verification, the origin's damage.
+    bool ParaOSuporte() const;
     // The run's log file, made before its first line.
     void AbrirLog();
     // The log onto its file: from the view while the view holds all of it
@@ -196,6 +216,10 @@ private:
     QString FIncompleto;   // where a run that ended early left its file
     QString FApagado;      // the partial file removed after the disk filled up
     base::TStorageFailure FFalhaDestino = base::TStorageFailure::None;  // what stopped the run, if the destination
+    TCausaParada FCausa = TCausaParada::Nenhuma;  // what ended the run early
+    QString FCausaTexto;                          // the cause, as the log words it
+    QString FServidorPerdido;                     // the origin's server, when its link was lost
+    base::TStorageFailure FFalhaEstrutura = base::TStorageFailure::None;  // the disk, when the structure's copy failed for it
     std::atomic<int> FSinal{0};
     std::atomic<bool> FSinalContado{false};  // the signal's line is in the log
     // Waits (briefly) for the line of a signal that asked for the stop.

@@ -13,16 +13,21 @@ QString FailureLine(const Exception& E, const QString& Obs) {
     return QString::fromUtf8(E.ClassName()) + ": \"" + QString::fromUtf8(E.Message()) + "\" " + Obs;
 }
 
+// The origin's server whose link `E` says was lost, empty when `E` is no such
+// failure. The origin's name is read only then: reading the field looks at
+// the disk, once per refused row otherwise.
+std::string LostServer(const Exception& E, const std::function<QString()>& origem) {
+    const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
+    if (!engine || !engine->ConnectionLost()) return std::string();
+    const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem()).toStdString());
+    return name.Remote ? dbx::ServerOf(name) : std::string();
+}
+
 // A link to the origin's server that broke is said in words, naming the
 // server, before the engine's own text; the line keeps its class and form.
-// The origin's name is read only then: reading the field looks at the disk,
-// once per refused row otherwise.
-QString FailureLine(const Exception& E, const QString& Obs, const std::function<QString()>& origem) {
-    const auto* engine = dynamic_cast<const dbx::TDBXError*>(&E);
-    if (!engine || !engine->ConnectionLost()) return FailureLine(E, Obs);
-    const dbx::TDatabaseName name = dbx::ParseDatabaseName(QFile::encodeName(origem()).toStdString());
-    if (!name.Remote) return FailureLine(E, Obs);
-    return QString::fromUtf8(E.ClassName()) + ": \"" + ConnectionLostText(dbx::ServerOf(name)) + "\n" +
+QString FailureLine(const Exception& E, const QString& Obs, const std::string& servidor) {
+    if (servidor.empty()) return FailureLine(E, Obs);
+    return QString::fromUtf8(E.ClassName()) + ": \"" + ConnectionLostText(servidor) + "\n" +
            QString::fromUtf8(E.Message()) + "\" " + Obs;
 }
 
@@ -42,12 +47,17 @@ void TConversao::SetAviso(int32_t Value) {
 }
 
 void TConversao::MsgErro(const Exception& E, const QString& Obs) {
-    EscreverLinha(FailureLine(E, Obs, [this] { return ArqOrigem; }), TLineKind::Erro);
+    const std::string servidor = LostServer(E, [this] { return ArqOrigem; });
+    EscreverLinha(FailureLine(E, Obs, servidor), TLineKind::Erro);
     SetErro(Plus1(fErro));
+    // The origin's server gone: what the run could still read from it is
+    // lost, and the run's final message starts with it.
+    if (!servidor.empty() && AnotarCausa(TCausaParada::Servidor, ConnectionLostText(servidor)))
+        FServidorPerdido = QString::fromStdString(servidor);
 }
 
 void TConversao::MsgAviso(const Exception& E, const QString& obs) {
-    EscreverLinha(FailureLine(E, obs, [this] { return ArqOrigem; }), TLineKind::Aviso);
+    EscreverLinha(FailureLine(E, obs, LostServer(E, [this] { return ArqOrigem; })), TLineKind::Aviso);
     SetAviso(Plus1(fAviso));
 }
 

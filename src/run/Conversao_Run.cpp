@@ -8,6 +8,7 @@
 #include "run/ConvPlan.h"
 #include "run/DestinationFailure.h"
 #include "run/DateFormat.h"
+#include "run/EParar.h"
 #include "run/UdtmConv.h"
 #include "run/Conversao.h"
 #include "dbx/WriteMode.h"
@@ -35,6 +36,10 @@ void TConversao::Converter() {
     FIncompleto.clear();
     FApagado.clear();
     FFalhaDestino = base::TStorageFailure::None;
+    FCausa = TCausaParada::Nenhuma;
+    FCausaTexto.clear();
+    FServidorPerdido.clear();
+    FFalhaEstrutura = base::TStorageFailure::None;
     try {
         Tarefa("1: Copiar arquivo de estrutura", true);
         // Reached without the checks of the click (a run started by the program itself).
@@ -58,10 +63,11 @@ void TConversao::Converter() {
             const QString porque = falha != base::TStorageFailure::None
                                        ? DestinationFailureCause(falha, PastaDestino())
                                        : QString::fromStdString(motivo);
-            throw Exception(QString("Arquivo de estrutura \"%1\" não pode ser copiado para destino \"%2\"%3")
-                                .arg(ArqEstrutura, ArqDestino,
-                                     porque.isEmpty() ? QString() : ": " + porque)
-                                .toStdString());
+            const QString texto = QString("Arquivo de estrutura \"%1\" não pode ser copiado para destino \"%2\"%3")
+                                      .arg(ArqEstrutura, ArqDestino, porque.isEmpty() ? QString() : ": " + porque);
+            FFalhaEstrutura = falha;
+            AnotarCausa(TCausaParada::Estrutura, texto);
+            throw Exception(texto.toStdString());
         }
         ConfirmWrites(FTrabalho, TFlushPoint::StructureCopy, PastaDestino());
         // The copy does not wait for the disk on every page it writes, and fills
@@ -104,12 +110,19 @@ void TConversao::Converter() {
         completo = true;
     } catch (const EFalhaDestino& E) {
         FFalhaDestino = E.Kind();
+        AnotarCausa(TCausaParada::Destino, QString::fromUtf8(E.Message()));
         MsgErro(E, QString());
+    } catch (const EParar& E) {
+        // The copier's stop: "Parar", or a signal, in the words MotivoParada gave it.
+        AnotarCausa(Sinal() != 0 ? TCausaParada::Sinal : TCausaParada::Parar, QString::fromUtf8(E.Message()));
+        MsgCheck(E, QString());
     } catch (const Exception& E) {
+        AnotarCausa(TCausaParada::Falha, QString::fromUtf8(E.Message()));
         MsgCheck(E, QString());
     } catch (const std::exception& E) {
         // A fault of the platform (out of memory, for one) still ends the run in
         // its Done state, told in the log, rather than leaving the window running.
+        AnotarCausa(TCausaParada::Falha, QString::fromUtf8(E.what()));
         MsgCheck(Exception(E.what()), QString());
     }
 
@@ -147,12 +160,16 @@ void TConversao::Converter() {
             f();
         } catch (const EFalhaDestino& E) {
             FFalhaDestino = E.Kind();
+            AnotarCausa(TCausaParada::Destino, QString::fromUtf8(E.Message()));
             MsgErro(E, QString());
             completo = false;
         } catch (const Exception& E) {
             MsgCheck(E, QString());
             // A destination not closed cleanly is not given out as finished.
-            if (&f == &fechar[1]) completo = false;
+            if (&f == &fechar[1]) {
+                AnotarCausa(TCausaParada::Falha, QString::fromUtf8(E.Message()));
+                completo = false;
+            }
         }
     }
     // The origin's password (one a server asked for, say) is the run's: it goes with the connection.

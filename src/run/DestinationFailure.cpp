@@ -87,11 +87,29 @@ std::string ReturnToUsualWrites(base::TWorkingFile& file, const std::string& use
     return done ? std::string() : reason;
 }
 
-QString DestinationFailureNote(base::TStorageFailure kind, const QString& folder) {
-    if (kind != base::TStorageFailure::Unconfirmed) return QString();
-    return QString::fromUtf8("\rO disco de \"%1\" não confirmou as gravações: o banco parcial não é confiável. "
-                             "Converta de novo, para outro disco.")
-        .arg(QDir::toNativeSeparators(folder));
+QString DestinationFailureAdvice(base::TStorageFailure kind, const QString& folder) {
+    const QString pasta = QDir::toNativeSeparators(folder);
+    using K = base::TStorageFailure;
+    switch (kind) {
+        case K::NoSpace: return QString::fromUtf8("Libere espaço no disco de \"%1\" e converta de novo.").arg(pasta);
+        case K::Quota:
+            return QString::fromUtf8("Libere espaço na sua cota de disco em \"%1\" (ou peça uma cota maior) e converta "
+                                     "de novo.")
+                .arg(pasta);
+        case K::FileTooLarge:
+            return QString::fromUtf8("Converta de novo, para um disco que aceite arquivos maiores.");
+        case K::InputOutput:
+        case K::ReadOnly:
+        case K::Corrupt:
+            return QString::fromUtf8("Confira o disco de \"%1\" e converta de novo, de preferência para outro disco.")
+                .arg(pasta);
+        case K::Unconfirmed:
+            return QString::fromUtf8("O disco de \"%1\" não confirmou as gravações: o banco parcial não é confiável. "
+                                     "Converta de novo, para outro disco.")
+                .arg(pasta);
+        case K::None: break;
+    }
+    return QString();
 }
 
 ENomeNaoConfirmado FolderUnconfirmed(int err, const QString& folder, const QString& destination) {

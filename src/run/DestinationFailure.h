@@ -48,9 +48,10 @@ void ConfirmWrites(base::TWorkingFile& file, TFlushPoint where, const QString& f
 std::string ReturnToUsualWrites(base::TWorkingFile& file, const std::string& user, const std::string& password,
                                 const QString& folder);
 
-// What the final message adds for a run stopped by its destination's disk
-// (empty for every other run): a file the disk did not confirm cannot be trusted.
-QString DestinationFailureNote(base::TStorageFailure kind, const QString& folder);
+// What the user can do after the destination's disk stopped a run, for the
+// final message: make room, look at the disk, or convert to another disk (a
+// file the disk did not confirm cannot be trusted). Empty for kind None.
+QString DestinationFailureAdvice(base::TStorageFailure kind, const QString& folder);
 // The destination's folder not confirming the file's new name (its flush
 // failed): a warning, since the conversion is whole, naming the folder.
 CONV_DECLARE_EXCEPTION(ENomeNaoConfirmado, Exception);

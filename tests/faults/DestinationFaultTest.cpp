@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                         CopyCleanSample(f.origin);
                         fs::create_directory(f.destination);
                     },
-                    1, "Exception", "não pode ser copiado para destino", 1, "Ocorreram erros", Dest::Other, false,
+                    1, "Exception", "não pode ser copiado para destino", 1, "Arquivo de estrutura \"", Dest::Other, false,
                     true,
                     [](const CaseResult& r) {
                         EXPECT_TRUE(fs::is_directory(r.files.destination)) << "the folder stays a folder";

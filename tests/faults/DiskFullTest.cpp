@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                         CopyCleanSample(f.origin);
                         f.fileLimit = StructureSize() / 2;
                     },
-                    1, "Exception", "não pode ser copiado para destino", 1, "Ocorreram erros", Dest::Absent, false, true,
+                    1, "Exception", "não pode ser copiado para destino", 1, "Arquivo de estrutura \"", Dest::Absent, false, true,
                     [](const CaseResult& r) {
                         NothingLeft(r);
                         EXPECT_EQ(r.log.sections.size(), 1u) << "nothing after the structure's copy";
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                         OnSmallDisk(f, StructureSize() + 384 * kKiB);
                     },
                     2, "EFalhaDestino", "o banco de destino não pode mais ser gravado, e a conversão parou.", 1,
-                    "Ocorreram erros", Dest::Absent, false, true,
+                    "o banco de destino não pode mais ser gravado, e a conversão parou.\n", Dest::Absent, false, true,
                     [](const CaseResult& r) { StoppedIn(r, "3.3: Produtos", "Prod", "CliCont"); }},
         ProgramCase{"AtTheTablesCommit",
                     [](CaseFiles& f) {
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                         OnSmallDisk(f, StructureSize() + kMiB);
                     },
                     2, "EFalhaDestino", "o banco de destino não pode mais ser gravado, e a conversão parou.", 1,
-                    "Ocorreram erros", Dest::Absent, false, true,
+                    "o banco de destino não pode mais ser gravado, e a conversão parou.\n", Dest::Absent, false, true,
                     [](const CaseResult& r) { StoppedIn(r, "4.1: Soluções", "Form", "IcpGrpProd"); }}),
     CaseName());
 

@@ -14,6 +14,9 @@ namespace {
 
 std::string Folder(const CaseFiles& f) { return fs::path(f.destination).parent_path().string(); }
 
+const char* const kStopped = "o banco de destino não pode mais ser gravado, e a conversão parou.";
+const char* const kUnconfirmed = "Sem essa confirmação, o banco de destino não é confiável, e a conversão parou.";
+
 // The calls of the working file that fail: "write" or "flush", the error, whose
 // calls are counted ("program", "engine") and the first that fails.
 std::function<void(CaseFiles&)> FailingFile(const char* call, int err, const char* from, int nth) {
@@ -54,12 +57,19 @@ void NoDestination(const CaseResult& r, bool kept) {
         EXPECT_EQ(r.outcome.out.find(english), std::string::npos) << "the system's English: " << english;
 }
 
-// A write that failed: the run stopped in a table, said once naming the folder.
-std::function<void(const CaseResult&)> StoppedByAWrite(const std::string& cause, bool kept) {
+// A write that failed: the run stopped in a table, said once naming the folder;
+// the final message starts with it and says what to do about that kind of failure.
+std::function<void(const CaseResult&)> StoppedByAWrite(const std::string& cause, bool kept, const std::string& advice) {
     return [=](const CaseResult& r) {
         NoDestination(r, kept);
         EXPECT_NE(r.outcome.out.find(cause + Folder(r.files) + "\""), std::string::npos)
             << "the cause, naming the folder:\n" << r.outcome.out;
+        EXPECT_NE(r.outcome.err.find("\n" + cause + Folder(r.files) + "\""), std::string::npos)
+            << "the final message starts with the cause:\n" << r.outcome.err;
+        std::string folded = advice;
+        for (size_t at; (at = folded.find("%1")) != std::string::npos;) folded.replace(at, 2, Folder(r.files));
+        EXPECT_NE(r.outcome.err.find(std::string(kStopped) + "\n" + folded + "\n"), std::string::npos)
+            << "what the user can do, under the cause:\n" << r.outcome.err;
         const Section& last = r.log.sections.back();
         ASSERT_FALSE(last.failures.empty()) << r.outcome.out;
         EXPECT_EQ(last.failures.front().cls, "EFalhaDestino") << "the run stopped in the task it failed in";
@@ -95,32 +105,34 @@ class FailingDisk : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(FailingDisk, NeverGivesTheDestinationsNameToAFileTheDiskDidNotTake) { RunCase(GetParam()); }
 
-const char* const kStopped = "o banco de destino não pode mais ser gravado, e a conversão parou.";
-const char* const kUnconfirmed = "Sem essa confirmação, o banco de destino não é confiável, e a conversão parou.";
-
 INSTANTIATE_TEST_SUITE_P(
     Destination, FailingDisk,
     ::testing::Values(
-        ProgramCase{"WriteInputOutputError", FailingWrites(EIO), 2, "EFalhaDestino", kStopped, 1, "Ocorreram erros",
-                    Dest::Absent, false, true, StoppedByAWrite("O disco de \"", true)},
-        ProgramCase{"WriteReadOnly", FailingWrites(EROFS), 2, "EFalhaDestino", kStopped, 1, "Ocorreram erros",
-                    Dest::Absent, false, true, StoppedByAWrite("O disco de \"", true)},
-        ProgramCase{"WriteQuota", FailingWrites(EDQUOT), 2, "EFalhaDestino", kStopped, 1, "Ocorreram erros",
-                    Dest::Absent, false, true, StoppedByAWrite("A cota de disco do usuário em \"", false)},
-        ProgramCase{"WriteFileTooLarge", FailingWrites(EFBIG), 2, "EFalhaDestino", kStopped, 1, "Ocorreram erros",
+        ProgramCase{"WriteInputOutputError", FailingWrites(EIO), 2, "EFalhaDestino", kStopped, 1, kStopped,
+                    Dest::Absent, false, true, StoppedByAWrite("O disco de \"", true,
+                                    "Confira o disco de \"%1\" e converta de novo, de preferência para outro disco.")},
+        ProgramCase{"WriteReadOnly", FailingWrites(EROFS), 2, "EFalhaDestino", kStopped, 1, kStopped,
+                    Dest::Absent, false, true, StoppedByAWrite("O disco de \"", true,
+                                    "Confira o disco de \"%1\" e converta de novo, de preferência para outro disco.")},
+        ProgramCase{"WriteQuota", FailingWrites(EDQUOT), 2, "EFalhaDestino", kStopped, 1, kStopped,
+                    Dest::Absent, false, true, StoppedByAWrite("A cota de disco do usuário em \"", false,
+                                    "Libere espaço na sua cota de disco em \"%1\" (ou peça uma cota maior) e converta "
+                                    "de novo.")},
+        ProgramCase{"WriteFileTooLarge", FailingWrites(EFBIG), 2, "EFalhaDestino", kStopped, 1, kStopped,
                     Dest::Absent, false, true,
-                    StoppedByAWrite("O arquivo ficou grande demais para o disco de \"", false)},
+                    StoppedByAWrite("O arquivo ficou grande demais para o disco de \"", false,
+                                    "Converta de novo, para um disco que aceite arquivos maiores.")},
         ProgramCase{"FlushOfTheStructuresCopy", FailingFlush(1), 2, "EFalhaDestino", kUnconfirmed, 1,
-                    "Ocorreram erros", Dest::Absent, false, true,
+                    kUnconfirmed, Dest::Absent, false, true,
                     StoppedByAFlush("1: Copiar arquivo de estrutura", "a cópia do arquivo de estrutura")},
-        ProgramCase{"FlushAfterTheCopy", FailingFlush(2), 2, "EFalhaDestino", kUnconfirmed, 1, "Ocorreram erros",
+        ProgramCase{"FlushAfterTheCopy", FailingFlush(2), 2, "EFalhaDestino", kUnconfirmed, 1, kUnconfirmed,
                     Dest::Absent, false, true,
                     StoppedByAFlush("Otimizar Banco de Dados", "o banco ao fim da cópia das tabelas")},
         ProgramCase{"FlushOfTheUsualWriteSettings", FailingFlush(3), 2, "EFalhaDestino", kUnconfirmed, 1,
-                    "Ocorreram erros", Dest::Absent, false, true,
+                    kUnconfirmed, Dest::Absent, false, true,
                     StoppedByAFlush("Otimizar Banco de Dados", "o banco na volta às configurações usuais de gravação")},
         ProgramCase{"FlushAfterTheUsualWriteSettings", FailingFlush(4), 2, "EFalhaDestino", kUnconfirmed, 1,
-                    "Ocorreram erros", Dest::Absent, false, true,
+                    kUnconfirmed, Dest::Absent, false, true,
                     StoppedByAFlush("Otimizar Banco de Dados", "o banco na volta às configurações usuais de gravação")},
         // The conversion is whole: the destination has its name, and the
         // warning names the folder, whose flush a crash could undo.
