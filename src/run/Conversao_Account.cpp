@@ -91,7 +91,8 @@ void TConversao::TerminarContas() {
     // A refused-rows file that failed at its end is told before the summary.
     for (const QString& aviso : ContarFalhasDosArquivos()) Avisar(aviso);
     AddLine(QString());
-    const QStringList resumo = SummaryLines(Conta.Tallies());
+    // The run's file is settled by now (EntregarDestino): a removed one is said under the Total.
+    const QStringList resumo = SummaryLines(Conta.Tallies(), !FApagado.isEmpty());
     for (const QString& linha : resumo) AddLine(linha);
     FView.Summary(resumo);
     try {

@@ -25,7 +25,7 @@ QString GroupThousands(int64_t value) {
     return value < 0 ? "-" + digits : digits;
 }
 
-QStringList SummaryLines(const std::vector<TTableTally>& tallies) {
+QStringList SummaryLines(const std::vector<TTableTally>& tallies, bool removed) {
     int nameWidth = 5;  // "Total"
     // The column of rows lost to the origin's damage shows only when a table
     // lost some: a healthy origin's summary stays as it always was.
@@ -82,5 +82,8 @@ QStringList SummaryLines(const std::vector<TTableTally>& tallies) {
     QString total = row("Total", o, d, r, x, v, c);
     if (unknown) total += QString::fromUtf8("  e mais linhas ilegíveis, em número desconhecido");
     lines << total;
+    if (removed)
+        lines << QString::fromUtf8("O destino não foi criado: o banco parcial, com as linhas da coluna \"destino\", "
+                                   "foi apagado para devolver o espaço ao disco.");
     return lines;
 }

@@ -100,6 +100,10 @@ void StoppedIn(const CaseResult& r, const char* caption, const char* table, cons
     EXPECT_NE(r.log.summary.at(table).words.find("interrompida após"), std::string::npos);
     EXPECT_TRUE(r.log.summary.at(tableBefore).numbers) << "the tables before it were copied whole";
     EXPECT_NE(r.log.summary.at("RelFormProdNutr").words.find("não copiada"), std::string::npos);
+    EXPECT_EQ(r.log.summaryNotes,
+              std::vector<std::string>{"O destino não foi criado: o banco parcial, com as linhas da coluna \"destino\", "
+                                       "foi apagado para devolver o espaço ao disco."})
+        << "the summary's figures are of a database that was removed";
     EXPECT_NE(r.outcome.err.find("Banco incompleto apagado, para devolver o espaço ao disco: " + r.files.destination +
                                  ".convertendo"),
               std::string::npos)

@@ -51,6 +51,7 @@ void NoDestination(const CaseResult& r, bool kept) {
                                       : "Banco incompleto apagado, para devolver o espaço ao disco: " + d + ".convertendo"),
               std::string::npos)
         << "the final message says where the file went:\n" << r.outcome.err;
+    EXPECT_EQ(r.log.summaryNotes.size(), kept ? 0u : 1u) << "the summary says when the destination's file was removed";
     EXPECT_EQ(r.log.Rejected(), 0) << "no row is refused for the disk";
     EXPECT_FALSE(Exists(fs::path(LogFileName(r.files.home)).replace_filename("ConvCalvorinde_rejeitados.sql")));
     for (const char* english : {"Input/output error", "Read-only file system", "Disk quota exceeded", "File too large"})

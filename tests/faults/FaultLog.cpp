@@ -209,7 +209,11 @@ ParsedLog ParseLog(const std::vector<std::string>& lines) {
         }
         if (line.empty()) continue;
         if (log.hasSummary) {
-            ParseSummaryLine(line, log);
+            // Under the Total line, the summary's notes in words.
+            if (log.summary.count("Total"))
+                log.summaryNotes.push_back(line);
+            else
+                ParseSummaryLine(line, log);
             continue;
         }
         if (log.ended && line.rfind("Resumo", 0) == 0) {

@@ -65,6 +65,7 @@ struct ParsedLog {
     std::map<std::string, SummaryLine> summary;
     bool hasSummary = false;
     std::vector<std::string> columns;  // the headings of the "Resumo" line
+    std::vector<std::string> summaryNotes;  // the lines under the Total line
     std::vector<Failure> beforeTasks;
     std::vector<Section> sections;
     std::vector<std::string> stray;  // lines that are no task, failure, start or end
