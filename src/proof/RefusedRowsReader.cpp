@@ -134,7 +134,7 @@ TRefusedByTable ReadRefusedRowsFile(const std::string& path, const TKeyOf& keyOf
         }
         if (text.empty() || text.rfind("--", 0) == 0 || text == "COMMIT;") continue;
         if (!ParseInsert(text, insert))
-            throw notRefusedRows("linha " + std::to_string(number) + ": não é um comentário, um INSERT nem o COMMIT");
+            throw notRefusedRows("linha " + std::to_string(number) + ": não começa por \"--\" nem é um INSERT ou o COMMIT");
         TRefusedOfTable& table = tables[insert.table];
         ++table.listed;
         auto known = keys.find(insert.table);
