@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's answer to "Parar" while a run copies: the real window on a
-# display of its own (Xvfb), a click every tenth of a second through the event
+# display of its own (Xvfb), a click every twentieth of a second through the event
 # queue, as the display server delivers the user's; prints the median and the
 # slowest answer (the confirmation asked) in milliseconds. The origin is the
 # benchmark's generated one at SCALE (default 1); the last answer stops the run
