@@ -2,9 +2,9 @@
 #include <QPushButton>
 
 #include "conv/UfrmMain.h"
-#include "conv/WhileAnswering.h"
 #include "conv/WindowRunView.h"
 #include "lib/Dialogs.h"
+#include "lib/WhileAnswering.h"
 
 void TfrmMain::btnConvClick() {
     try {

@@ -6,12 +6,12 @@
 #include <QSocketNotifier>
 
 #include <exception>
-#include <thread>
 
 #include "base/StopSignals.h"
 #include "lib/BoxText.h"
 #include "lib/Dados.h"
 #include "lib/FileNameText.h"
+#include "lib/WhileAnswering.h"
 #include "run/Conversao.h"
 #include "unattended/UnattendedView.h"
 
@@ -51,23 +51,6 @@ TOpcoes LerParametros(const QStringList& Params, TConversao& run) {
     return op;
 }
 
-// The run on a thread of its own, while this thread's event loop reads the signals.
-void ConverterEmOutraLinha(TConversao& run) {
-    QEventLoop loop;
-    std::exception_ptr falha;
-    std::thread worker([&] {
-        try {
-            run.Converter();
-        } catch (...) {
-            falha = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    if (falha) std::rethrow_exception(falha);
-}
-
 }  // namespace
 
 int RunUnattended(const QStringList& Params) {
@@ -105,7 +88,8 @@ int RunUnattended(const QStringList& Params) {
             try {
                 // A signal that came before the start asked the program to end, not to convert.
                 recusado = run.Sinal() != 0 || !run.Verificar();
-                if (!recusado) ConverterEmOutraLinha(run);
+                // The run on a thread of its own, while this thread's event loop reads the signals.
+                if (!recusado) WhileAnswering([&run] { run.Converter(); });
                 const QString erros = run.MensagemDeErros();
                 if (!erros.isEmpty()) view.Warn(erros);
             } catch (const std::exception& E) {

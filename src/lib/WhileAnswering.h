@@ -1,8 +1,8 @@
 #pragma once
-// Runs one long engine call (a count over a million rows, the commit that
-// writes a table's pages) on a worker thread, while the window's event loop
-// keeps turning, so that the window answers and can be asked to stop. The
-// work must not touch widgets; its failure is rethrown here.
+// Runs long work (a whole conversion) on a worker thread while this thread's
+// event loop keeps turning, so that the window answers and the end-of-program
+// signals are read meanwhile. The work must not touch widgets; its failure is
+// rethrown here.
 #include <QEventLoop>
 #include <QMetaObject>
 
