@@ -4,7 +4,11 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <utility>
 #include <exception>
 #include <optional>
 
@@ -13,6 +17,7 @@
 #include "dbx/InsertCache.h"
 #include "dbx/TableCatalog.h"
 #include "dbx/TSQLConnection.h"
+#include "base/BackgroundJob.h"
 #include "base/Misc.h"
 
 namespace dbx {
@@ -21,6 +26,7 @@ TSimpleDataSet::TSimpleDataSet()
     : FDataSet(std::make_unique<TSQLDataSet>()), FCache(std::make_unique<InsertCache>()) {}
 
 TSimpleDataSet::~TSimpleDataSet() {
+    DropApply();
     FCache->Clear();
     if (Connection) Connection->UnregisterClient(this);
 }
@@ -87,6 +93,7 @@ void TSimpleDataSet::Open() {
 
 void TSimpleDataSet::Close() {
     if (!FActive) return;
+    DropApply();
     FActive = false;
     FInserting = false;
     FEof = true;
@@ -151,6 +158,7 @@ void TSimpleDataSet::EmptyDataSet() {
 
 int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
     if (!FActive) throw EDatabaseError("Dataset is not open");
+    if (Applying()) throw EDatabaseError("A batch is still with the writer");
     if (FInserting) Post();
     if (FPendingCount == 0) return 0;
     if (!Connection) throw EDatabaseError("Missing connection");
@@ -219,6 +227,113 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
     if (lost) std::rethrow_exception(lost);
     t.CommitOwn();
     return errors;
+}
+
+void TSimpleDataSet::BeginApply() {
+    if (!FActive) throw EDatabaseError("Dataset is not open");
+    if (Applying()) throw EDatabaseError("A batch is still with the writer");
+    if (FInserting) Post();
+    if (FPendingCount == 0) return;
+    if (!Connection) throw EDatabaseError("Missing connection");
+    Firebird::IAttachment* att = Connection->Attachment().att.get();
+    if (att != FCache->att) throw EDatabaseError("The connection was closed while the dataset was open");
+    auto t = std::make_shared<TransactionInUse>(UseTransaction(*Connection));
+    std::swap(FPending, FSending);
+    FSendingCount = std::exchange(FPendingCount, 0);
+    FUnsent.clear();
+    if (!FWriter) FWriter = std::make_unique<base::TBackgroundJob>();
+    FWriter->Start([this, t] {
+        for (int i = 0; i < FSendingCount; ++i) {
+            const Row& row = FSending[static_cast<size_t>(i)];
+            Firebird::IStatus* refusal = nullptr;
+            std::optional<Firebird::FbException> blobFailure;
+            try {
+                refusal = FCache->Send(row.data, row.blobs, t->tra);
+            } catch (const Firebird::FbException& e) {
+                blobFailure.emplace(e);
+                refusal = blobFailure->getStatus();
+            } catch (...) {
+                FUnsent.push_back({i, std::string(), std::current_exception()});
+                return;
+            }
+            if (!refusal) continue;
+            if (ConnectionLost(refusal->getErrors()) ||
+                StorageFailure(refusal->getErrors()) != base::TStorageFailure::None) {
+                try {
+                    RaiseEngine(refusal);
+                } catch (const TDBXError&) {
+                    FUnsent.push_back({i, std::string(), std::current_exception()});
+                }
+                return;
+            }
+            int code = 0;
+            FUnsent.push_back({i, EngineMessage(refusal, code), nullptr});
+        }
+        t->CommitOwn();
+    });
+}
+
+int TSimpleDataSet::EndApply() {
+    if (!Applying()) return 0;
+    try {
+        FWriter->Wait();
+    } catch (...) {
+        // Its own transaction's commit failed: the rows stay pending.
+        ReturnToPending(0, 0);
+        throw;
+    }
+    int errors = 0, kept = 0;
+    for (const Unsent& u : FUnsent) {
+        if (u.failure) {
+            ReturnToPending(u.index, kept);
+            std::rethrow_exception(u.failure);
+        }
+        Row& row = FSending[static_cast<size_t>(u.index)];
+        FApplyingRow = u.index;
+        EReconcileError err(u.message);
+        ++errors;
+        TReconcileAction action = TReconcileAction::raSkip;
+        std::swap(FEdit, row);
+        try {
+            if (OnReconcileError) OnReconcileError(this, err, TUpdateKind::ukInsert, action);
+        } catch (...) {
+            std::swap(FEdit, row);
+            FSendingCount = 0;
+            throw;
+        }
+        std::swap(FEdit, row);
+        // A row kept for another try: the rows sent after it are not, and the
+        // writer has already passed them, so it goes back alone.
+        if (action != TReconcileAction::raCancel) {
+            FPending.insert(FPending.begin() + kept, std::move(row));
+            ++kept;
+            ++FPendingCount;
+        }
+    }
+    FSendingCount = 0;
+    return errors;
+}
+
+void TSimpleDataSet::ReturnToPending(int from, int at) {
+    const auto first = FSending.begin() + from, last = FSending.begin() + FSendingCount;
+    FPending.insert(FPending.begin() + at, std::make_move_iterator(first), std::make_move_iterator(last));
+    FPendingCount += static_cast<int>(last - first);
+    FSendingCount = 0;
+}
+
+void TSimpleDataSet::DropPending(int rows) {
+    FPendingCount = rows >= FPendingCount ? 0 : FPendingCount - rows;
+    FInserting = false;
+}
+
+void TSimpleDataSet::DropApply() {
+    if (!FWriter) return;
+    try {
+        FWriter->Wait();
+    } catch (...) {
+        // The rows are dropped with the dataset's buffer.
+    }
+    FSendingCount = 0;
 }
 
 uint8_t* TSimpleDataSet::ActiveBuffer() { return FEdit.data.data(); }

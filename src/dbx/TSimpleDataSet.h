@@ -11,6 +11,10 @@
 #include "dbx/TDBXError.h"
 #include "dbx/TDataSet.h"
 
+namespace base {
+class TBackgroundJob;
+}
+
 namespace dbx {
 
 class TSQLConnection;
@@ -60,6 +64,22 @@ public:
     // apply, the other actions keep it buffered. Fails only when the apply cannot
     // run at all. Returns the number of refused rows.
     int ApplyUpdates(int MaxErrors);
+    // Reading beside writing. BeginApply hands every pending row to the
+    // dataset's writer, a thread that sends them in the connection's open
+    // transaction (or one of its own) while new rows are inserted and posted
+    // here; nothing else may use the connection meanwhile. EndApply waits for
+    // it and reconciles the rows it refused in posting order, on the caller's
+    // thread, as ApplyUpdates does, except that the writer has sent every row
+    // by then: a handler's raAbort stops nothing, and a row kept returns to the
+    // front of the pending rows. A connection lost or a failed disk stops the
+    // writer at its row, which stays pending with the rows after it, and fails
+    // EndApply as it fails ApplyUpdates. Returns the number of refused rows.
+    void BeginApply();
+    int EndApply();
+    // Forgets the last `rows` pending rows (rows read ahead of a batch that ended the table).
+    void DropPending(int rows);
+    // A batch is with the writer: EndApply is due.
+    bool Applying() const { return FSendingCount > 0; }
     // While ApplyUpdates runs (in OnReconcileError): the position of the row
     // being sent among the rows pending when the apply began, in posting order.
     int ApplyingRow() const { return FApplyingRow; }
@@ -82,7 +102,18 @@ private:
         std::vector<uint8_t> data;
         std::vector<std::string> blobs;  // one per column, used by blob columns only
     };
+    // What the writer could not send: a refusal (the engine's message), or the
+    // failure that stopped it.
+    struct Unsent {
+        int index;
+        std::string message;
+        std::exception_ptr failure;
+    };
     void ResetRow(Row& r) const;
+    // Moves the writer's rows from `from` on to the pending rows, at `at`.
+    void ReturnToPending(int from, int at);
+    // Waits for the writer and forgets its rows (Close, the destructor).
+    void DropApply();
     std::string SelectText() const;
 
     std::unique_ptr<TSQLDataSet> FDataSet;
@@ -92,6 +123,10 @@ private:
     Row FEdit;                    // the row being inserted, or the last one posted
     std::vector<Row> FPending;    // slots reused from batch to batch
     int FPendingCount = 0;
+    std::vector<Row> FSending;  // the rows with the writer; slots reused too
+    int FSendingCount = 0;
+    std::vector<Unsent> FUnsent;
+    std::unique_ptr<base::TBackgroundJob> FWriter;
     bool FInserting = false;
     int FApplyingRow = -1;
     std::vector<std::string> FKeyFields;

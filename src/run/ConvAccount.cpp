@@ -92,6 +92,9 @@ void TConvAccount::TableStart(const std::string& table) {
     FUsed = 0;
     FStarted = 0;
     FPosted.clear();
+    FHolding = false;
+    FSentUsed = FSentPosted = 0;
+    FHeld.clear();
     FProgress.TableStarted(table);
 }
 
@@ -153,13 +156,22 @@ void TConvAccount::RowPosted() {
 }
 
 void TConvAccount::RowRefused(const std::string& message) {
+    if (FHolding) {
+        FHeld.emplace_back(FUsed, message);
+        return;
+    }
+    RefuseRow(FUsed, message);
+}
+
+void TConvAccount::RefuseRow(size_t used, const std::string& message) {
     if (TTableTally* t = Current()) ++t->refused;
-    if (!FUsed) return;
-    NoteRefused(Slot());
-    Slot().refused = true;
+    if (!used) return;
+    RowValues& row = FRows[used - 1];
+    NoteRefused(row);
+    row.refused = true;
     // The hooks' columns are not posted: the row keeps only the origin's values.
-    Slot().extra.assign(FExtra.size(), Variant());
-    WriteRefused(Slot(), message);
+    row.extra.assign(FExtra.size(), Variant());
+    WriteRefused(row, message);
 }
 
 void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
@@ -173,8 +185,9 @@ void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
 
 void TConvAccount::BatchApplied() {
     TTableTally* t = Current();
-    for (size_t slot : FPosted) {
-        const RowValues& row = FRows[slot];
+    const size_t posted = FHolding ? FSentPosted : FPosted.size();
+    for (size_t p = 0; p < posted; ++p) {
+        const RowValues& row = FRows[FPosted[p]];
         if (row.refused) continue;
         for (const auto& [i, message] : row.lost) {
             if (t) ++t->valuesLost;
@@ -183,8 +196,41 @@ void TConvAccount::BatchApplied() {
                             Shortened(LiteralOrNote(row.origin[i])) + ": " + message);
         }
     }
-    FPosted.clear();
-    FUsed = 0;
+    if (!FHolding) {
+        FPosted.clear();
+        FUsed = 0;
+        return;
+    }
+    // The rows read ahead take the first slots.
+    std::rotate(FRows.begin(), FRows.begin() + std::ptrdiff_t(FSentUsed), FRows.begin() + std::ptrdiff_t(FUsed));
+    FPosted.erase(FPosted.begin(), FPosted.begin() + std::ptrdiff_t(posted));
+    for (size_t& slot : FPosted) slot -= FSentUsed;
+    for (auto& held : FHeld)
+        if (held.first) held.first -= FSentUsed;
+    FUsed -= FSentUsed;
+    FSentUsed = FSentPosted = 0;
+}
+
+void TConvAccount::BatchSent() {
+    FHolding = true;
+    FSentUsed = FUsed;
+    FSentPosted = FPosted.size();
+}
+
+void TConvAccount::ReadAheadKept() {
+    FHolding = false;
+    for (const auto& [used, message] : FHeld) RefuseRow(used, message);
+    FHeld.clear();
+}
+
+void TConvAccount::ReadAheadDropped() {
+    // The batch sent stays when it was not applied: the table's clean-up may apply it yet.
+    FHolding = false;
+    FHeld.clear();
+    FStarted -= int64_t(FUsed - FSentUsed);
+    FUsed = FSentUsed;
+    FPosted.resize(FSentPosted);
+    FSentUsed = FSentPosted = 0;
 }
 
 void TConvAccount::RowsRead(int64_t rows) {

@@ -68,7 +68,16 @@ public:
     // Pending row `index` (in posting order) was refused by the engine.
     void RowRefusedAtApply(int index, const std::string& message);
     // Every pending row has been sent: the kept rows' lost values are counted.
+    // After BatchSent, only the rows of the batch sent.
     void BatchApplied();
+    // Reading beside writing: the rows posted so far are with the writer while
+    // the next ones are read. What a refusal of a row read ahead tells (its
+    // tally, its line in the refused-rows file) waits until the run decides:
+    // ReadAheadKept tells it, after the batch sent is applied; ReadAheadDropped
+    // forgets the rows read ahead, when the table stops at the batch sent.
+    void BatchSent();
+    void ReadAheadKept();
+    void ReadAheadDropped();
     // Rows read so far; called once per batch.
     void RowsRead(int64_t rows);
     // What the origin's damage cost the table: rows left out (unknown when
@@ -91,6 +100,8 @@ private:
     TTableTally* Current();
     RowValues& Slot() { return FRows[FUsed - 1]; }
     void WriteRefused(const RowValues& row, const std::string& reason);
+    // The row whose slot ends at `used` (0: none) failed to post.
+    void RefuseRow(size_t used, const std::string& message);
     std::string KeyText(const RowValues& row) const;
     void NoteRefused(const RowValues& row);
 
@@ -109,4 +120,9 @@ private:
     size_t FUsed = 0;
     int64_t FStarted = 0;           // rows started in the current table
     std::vector<size_t> FPosted;    // slots of the rows in the buffer, in posting order
+    // Reading beside writing (BatchSent): the batch with the writer is the
+    // first FSentUsed slots and FSentPosted posted rows; refusals held meanwhile.
+    bool FHolding = false;
+    size_t FSentUsed = 0, FSentPosted = 0;
+    std::vector<std::pair<size_t, std::string>> FHeld;  // slot end, message
 };

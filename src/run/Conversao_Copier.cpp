@@ -7,6 +7,7 @@
 #include "run/EParar.h"
 #include "run/UdtmConv.h"
 #include "run/Conversao.h"
+#include "run/SingleCore.h"
 #include "dbx/RowKey.h"
 #include "lib/DBMisc.h"
 
@@ -56,6 +57,65 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
     int16_t ciclos = 0;
     Variant valor;  // reused for every value of every row
 
+    // Reading beside writing: a batch of rows is written on the dataset's
+    // writer while the next one is read here, and what reading it tells waits
+    // until the batch before it has told its own end.
+    const bool aoLado = !SingleCore();
+    std::vector<std::function<void()>> adiadas;  // the lines of the rows read ahead
+    int64_t enviadas = 0;                         // rows read when the batch with the writer was sent
+    // A value or a row the copy could not take: told now, or after the batch with the writer.
+    const auto Dizer = [&](bool check, std::exception_ptr e, QString obs) {
+        auto dizer = [this, check, e, obs = std::move(obs)] {
+            try {
+                std::rethrow_exception(e);
+            } catch (const Exception& E) {
+                if (check)
+                    MsgCheck(E, obs);
+                else
+                    MsgErro(E, obs);
+            }
+        };
+        if (sdDest->Applying())
+            adiadas.push_back(std::move(dizer));
+        else
+            dizer();
+    };
+    // A batch applied: its accounting and progress, the test hook, the stop request.
+    const auto LoteFeito = [&](int64_t feitas) {
+        Conta.BatchApplied();
+        Conta.RowsRead(feitas);
+        FView.RowsDone(feitas, rc, true);
+        if (AposLote) AposLote(feitas);
+        // Looked at after each batch (and before the first row), so that a
+        // stopped table always ends on a whole batch.
+        if (PararPedido()) throw EParar(MotivoParada());
+    };
+    // The batch with the writer, ended: its refused rows told, then the lines
+    // of the rows read ahead. When the table ends there (a stop, a failure),
+    // the rows read ahead are dropped, as if never read.
+    const auto Assentar = [&] {
+        if (!sdDest->Applying()) return;
+        const int adiante = sdDest->ChangeCount();  // rows posted since the batch was sent
+        try {
+            try {
+                sdDest->EndApply();
+            } catch (const Exception& E) {
+                FalhaDoDestino(E);
+                throw;
+            }
+            LoteFeito(enviadas);
+        } catch (...) {
+            adiadas.clear();
+            Conta.ReadAheadDropped();
+            sdDest->DropPending(adiante);
+            RecNo = static_cast<int>(enviadas);
+            ciclos = 0;
+            throw;
+        }
+        Conta.ReadAheadKept();
+        for (const auto& dizer : adiadas) dizer();
+        adiadas.clear();
+    };
     // Steps 2 to 8; their failure, if any, is kept to be reported after the clean-up.
     std::exception_ptr falha;
     bool jaRelatada = false;
@@ -107,8 +167,9 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
                 try {
                     lstFldDest[i]->AssignValue(*lstFldOrig[i], valor);
                 } catch (const Exception& E) {
-                    MsgErro(E, QString::fromStdString("[" + lstFldDest[i]->FieldName() + "] " +
-                                                      RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
+                    Dizer(false, std::current_exception(),
+                          QString::fromStdString("[" + lstFldDest[i]->FieldName() + "] " +
+                                                 RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
                     Conta.ValueLost(i, E.Message());
                 }
             }
@@ -117,36 +178,54 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
                 sdDest->Post();
                 Conta.RowPosted();
             } catch (const Exception& E) {
-                MsgCheck(E, QString::fromStdString(RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
+                Dizer(true, std::current_exception(),
+                      QString::fromStdString(RowKeyNote(qryOrigem, sdDest->KeyFieldNames())));
                 Conta.RowRefused(E.Message());
                 sdDest->Cancel();
             }
             ++ciclos;
             if (ciclos % kLote == 0) {
-                try {
-                    sdDest->ApplyUpdates(-1);
-                } catch (const Exception& E) {
-                    FalhaDoDestino(E);
-                    throw;
+                if (aoLado) {
+                    // The batch before this one is written by now, or waited for;
+                    // this one goes to the writer while the next is read.
+                    Assentar();
+                    try {
+                        sdDest->BeginApply();
+                    } catch (const Exception& E) {
+                        FalhaDoDestino(E);
+                        throw;
+                    }
+                    Conta.BatchSent();
+                    enviadas = RecNo;
+                    ciclos = 0;
+                } else {
+                    try {
+                        sdDest->ApplyUpdates(-1);
+                    } catch (const Exception& E) {
+                        FalhaDoDestino(E);
+                        throw;
+                    }
+                    sdDest->EmptyDataSet();
+                    ciclos = 0;
+                    LoteFeito(RecNo);
                 }
-                Conta.BatchApplied();
-                Conta.RowsRead(RecNo);
-                sdDest->EmptyDataSet();
-                ciclos = 0;
-                FView.RowsDone(RecNo, rc, true);
-                if (AposLote) AposLote(RecNo);
-                // Looked at after each batch (and before the first row), so that a
-                // stopped table always ends on a whole batch.
-                if (PararPedido()) throw EParar(MotivoParada());
             } else if (RecNo == 1) {
                 if (AposLote) AposLote(0);
                 if (PararPedido()) throw EParar(MotivoParada());
             }
             qryOrigem.Next();
         }
+        Assentar();
     } catch (...) {
         // Kept, so that the clean-up below runs for every failure, of any kind.
         falha = std::current_exception();
+        // The batch with the writer ends first, as it would have ended before
+        // the rows read ahead were read; when it ends the table, its failure wins.
+        try {
+            Assentar();
+        } catch (...) {
+            falha = std::current_exception();
+        }
     }
 
     // A failed destination takes nothing more: the rows still buffered stay

@@ -181,3 +181,65 @@ TEST_F(ApplyUpdates, BatchesReuseTheBufferAndEveryRowArrives) {
 }
 
 }  // namespace
+
+// Reading beside writing: one batch with the writer while the next is posted.
+// The refused rows of the batch sent reach the handler in posting order, at
+// EndApply, and the rows posted meanwhile stay pending, behind any row the
+// handler kept.
+TEST_F(ApplyUpdates, TheWriterSendsOneBatchWhileTheNextIsPosted) {
+    std::vector<TReconcileAction> actions = {TReconcileAction::raSkip, TReconcileAction::raCancel};
+    ds.OnReconcileError = [&](TSimpleDataSet* d, EReconcileError& E, TUpdateKind, TReconcileAction& A) {
+        // The handler reads the refused row as the current one.
+        rejected.push_back(d->FieldByName("ID")->AsString() + ": " + E.Message());
+        A = actions.empty() ? TReconcileAction::raCancel : actions.front();
+        if (!actions.empty()) actions.erase(actions.begin());
+    };
+    ds.Open();
+    TDBXTransaction* xt = conn.BeginTransaction();
+    AddRow(1, 7);  // no parent 7: kept by the handler
+    AddRow(2, 1);
+    AddRow(2, 1);  // its key twice: dropped
+    AddRow(3, 1);
+    ds.BeginApply();
+    EXPECT_TRUE(ds.Applying());
+    EXPECT_THROW(ds.ApplyUpdates(-1), Exception) << "one batch at a time";
+    AddRow(10, 1);  // posted while the writer sends
+    AddRow(11, 1);
+    EXPECT_EQ(ds.EndApply(), 2);
+    EXPECT_FALSE(ds.Applying());
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(rejected[0].rfind("1: ", 0), 0u) << rejected[0];
+    EXPECT_NE(rejected[0].find("FOREIGN KEY"), std::string::npos) << rejected[0];
+    EXPECT_EQ(rejected[1].rfind("2: ", 0), 0u) << rejected[1];
+    EXPECT_NE(rejected[1].find("PRIMARY or UNIQUE KEY"), std::string::npos) << rejected[1];
+    EXPECT_EQ(ds.ChangeCount(), 3) << "the kept row and the two posted meanwhile";
+
+    // The row kept goes first: refused again, before the others are sent.
+    rejected.clear();
+    ds.DropPending(1);  // row 11, as rows read ahead of a stopped table
+    EXPECT_EQ(ds.ChangeCount(), 2);
+    ds.BeginApply();
+    EXPECT_EQ(ds.EndApply(), 1);
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0].rfind("1: ", 0), 0u) << rejected[0];
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    conn.CommitFreeAndNil(xt);
+    EXPECT_EQ(Count(other), "3");
+    EXPECT_EQ(Count(other, "where ID in (2, 3, 10)"), "3");
+}
+
+// Without an open transaction the writer commits its own, as ApplyUpdates does;
+// a dataset closed while its writer sends waits for it first.
+TEST_F(ApplyUpdates, TheWritersOwnTransactionAndACloseDuringTheSend) {
+    ds.Open();
+    for (int id = 1; id <= 200; ++id) AddRow(id, 1);
+    ds.BeginApply();
+    EXPECT_EQ(ds.EndApply(), 0);
+    EXPECT_EQ(Count(other), "200");
+    for (int id = 201; id <= 400; ++id) AddRow(id, 1);
+    ds.BeginApply();
+    ds.Close();
+    EXPECT_FALSE(ds.Applying());
+    EXPECT_EQ(ds.EndApply(), 0);
+    EXPECT_EQ(Count(other), "400") << "the close waited for the writer's own commit";
+}
