@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/Text.h"
 #include "run/ConvPlan.h"
@@ -46,11 +47,29 @@ std::string LiteralOrNote(const Variant& v) {
 }
 }  // namespace
 
+namespace {
+// The table each thread works on, and the account it belongs to (by serial,
+// never by address, which a later account may take).
+std::atomic<uint64_t> gSerials{0};
+thread_local uint64_t tSerial = 0;
+thread_local void* tWork = nullptr;
+}  // namespace
+
+TConvAccount::TConvAccount() : FSerial(++gSerials) {}
+
+TConvAccount::TTableWork& TConvAccount::W() const {
+    if (tSerial == FSerial && tWork) return *static_cast<TTableWork*>(tWork);
+    // A thread that started no table here: nothing of it is counted.
+    static thread_local TTableWork idle;
+    idle = TTableWork{};
+    return idle;
+}
+
 void TConvAccount::BeginRun(const QStringList& refusedFolders, const QString& refusedStem, const QDateTime& start,
                             const QString& origin, const QString& destination) {
+    std::lock_guard<std::mutex> lock(FShared);
     FTallies.clear();
     for (const TPlanStep& step : kPlan) FTallies.push_back(TTableTally{step.table});
-    FCurrent = -1;
     FFile.Begin(refusedFolders, refusedStem, start, origin, destination);
     FProgress.Start({}, NowMs());
 }
@@ -65,36 +84,44 @@ int64_t TConvAccount::CountOrigin(TOrigin& origin) {
             // A table the origin lacks is told by its own task; here it weighs nothing.
         }
     }
+    std::lock_guard<std::mutex> lock(FShared);
     FProgress.Start(counts, NowMs());
     return FProgress.Total();
 }
 
 void TConvAccount::EndRun() { FFile.Finish(); }
 
-TTableTally* TConvAccount::Current() { return FCurrent < 0 ? nullptr : &FTallies[size_t(FCurrent)]; }
+TTableTally* TConvAccount::Current() {
+    const TTableWork& w = W();
+    return w.FCurrent < 0 ? nullptr : &FTallies[size_t(w.FCurrent)];
+}
 
 void TConvAccount::TableStart(const std::string& table) {
+    std::lock_guard<std::mutex> lock(FShared);
+    FWorks.push_back(std::make_unique<TTableWork>());
+    tSerial = FSerial;
+    tWork = FWorks.back().get();
+    TTableWork& w = W();
     const auto it = std::find_if(FTallies.begin(), FTallies.end(),
                                  [&](const TTableTally& t) { return base::SameText(t.table, table); });
     if (it == FTallies.end()) {
         FTallies.push_back(TTableTally{table});
-        FCurrent = int(FTallies.size() - 1);
+        w.FCurrent = int(FTallies.size() - 1);
     } else {
         *it = TTableTally{it->table};
-        FCurrent = int(it - FTallies.begin());
+        w.FCurrent = int(it - FTallies.begin());
     }
-    FTable = table;
-    FCounted = FResolved = false;
-    FOrigin.clear();
-    FDestination.clear();
-    FExtra.clear();
-    FKey.clear();
-    FUsed = 0;
-    FStarted = 0;
-    FPosted.clear();
-    FHolding = false;
-    FSentUsed = FSentPosted = 0;
-    FHeld.clear();
+    w.FTable = table;
+    w.FCounted = w.FResolved = false;
+    w.FOrigin.clear();
+    w.FDestination.clear();
+    w.FExtra.clear();
+    w.FKey.clear();
+    w.FUsed = 0;
+    w.FStarted = 0;
+    w.FPosted.clear();
+    w.FHolding = false;
+    w.FSentUsed = w.FSentPosted = 0;
     FProgress.TableStarted(table);
 }
 
@@ -107,134 +134,149 @@ void TConvAccount::OriginDamaged(int64_t rowsLost, bool unknown, int64_t valuesL
 }
 
 void TConvAccount::OriginCounted(int64_t rows) {
-    FCounted = true;
+    TTableWork& w = W();
+    w.FCounted = true;
     if (TTableTally* t = Current()) t->origin = rows;
 }
 
 void TConvAccount::FieldsResolved(const std::vector<TField*>& origin, const std::vector<TField*>& destination,
                                   const TSimpleDataSet& destinationSet) {
-    FOrigin = origin;
-    FDestination = destination;
+    TTableWork& w = W();
+    w.FOrigin = origin;
+    w.FDestination = destination;
     for (int i = 0; i < destinationSet.FieldCount(); ++i) {
         TField* f = destinationSet.Fields(i);
-        if (std::find(destination.begin(), destination.end(), f) == destination.end()) FExtra.push_back(f);
+        if (std::find(destination.begin(), destination.end(), f) == destination.end()) w.FExtra.push_back(f);
     }
-    FKey = destinationSet.KeyFieldNames();
-    if (TTableTally* t = Current()) t->key = FKey;
-    FKeyAt.clear();
-    for (const std::string& k : FKey)
-        for (size_t i = 0; i < FDestination.size(); ++i)
-            if (base::SameText(FDestination[i]->FieldName(), k)) {
-                FKeyAt.push_back(i);
+    w.FKey = destinationSet.KeyFieldNames();
+    if (TTableTally* t = Current()) t->key = w.FKey;
+    w.FKeyAt.clear();
+    for (const std::string& k : w.FKey)
+        for (size_t i = 0; i < w.FDestination.size(); ++i)
+            if (base::SameText(w.FDestination[i]->FieldName(), k)) {
+                w.FKeyAt.push_back(i);
                 break;
             }
-    if (FKeyAt.size() != FKey.size()) FKeyAt.clear();
-    FResolved = true;
+    if (w.FKeyAt.size() != w.FKey.size()) w.FKeyAt.clear();
+    w.FResolved = true;
 }
 
 void TConvAccount::RowStart() {
-    if (!FResolved) return;
-    if (FUsed == FRows.size()) FRows.emplace_back();
-    RowValues& row = FRows[FUsed++];
-    row.origin.resize(FOrigin.size());
-    for (size_t i = 0; i < FOrigin.size(); ++i) FOrigin[i]->GetValue(row.origin[i]);
+    TTableWork& w = W();
+    if (!w.FResolved) return;
+    if (w.FUsed == w.FRows.size()) w.FRows.emplace_back();
+    RowValues& row = w.FRows[w.FUsed++];
+    row.origin.resize(w.FOrigin.size());
+    for (size_t i = 0; i < w.FOrigin.size(); ++i) w.FOrigin[i]->GetValue(row.origin[i]);
     row.lost.clear();
     row.refused = false;
-    row.ordinal = ++FStarted;
+    row.ordinal = ++w.FStarted;
 }
 
 void TConvAccount::ValueLost(size_t i, const std::string& message) {
-    if (FUsed) Slot().lost.emplace_back(i, message);
+    TTableWork& w = W();
+    if (w.FUsed) w.FRows[w.FUsed - 1].lost.emplace_back(i, message);
 }
 
 void TConvAccount::RowPosted() {
-    if (!FUsed) return;
-    RowValues& row = Slot();
-    row.extra.resize(FExtra.size());
-    for (size_t j = 0; j < FExtra.size(); ++j) FExtra[j]->GetValue(row.extra[j]);
-    FPosted.push_back(FUsed - 1);
+    TTableWork& w = W();
+    if (!w.FUsed) return;
+    RowValues& row = w.FRows[w.FUsed - 1];
+    row.extra.resize(w.FExtra.size());
+    for (size_t j = 0; j < w.FExtra.size(); ++j) w.FExtra[j]->GetValue(row.extra[j]);
+    w.FPosted.push_back(w.FUsed - 1);
 }
 
 void TConvAccount::RowRefused(const std::string& message) {
-    if (FHolding) {
-        FHeld.emplace_back(FUsed, message);
+    TTableWork& w = W();
+    if (w.FHolding) {
+        w.FHeld.emplace_back(w.FUsed, message);
         return;
     }
-    RefuseRow(FUsed, message);
+    RefuseRow(w.FUsed, message);
 }
 
 void TConvAccount::RefuseRow(size_t used, const std::string& message) {
+    TTableWork& w = W();
     if (TTableTally* t = Current()) ++t->refused;
     if (!used) return;
-    RowValues& row = FRows[used - 1];
+    RowValues& row = w.FRows[used - 1];
     NoteRefused(row);
     row.refused = true;
     // The hooks' columns are not posted: the row keeps only the origin's values.
-    row.extra.assign(FExtra.size(), Variant());
+    row.extra.assign(w.FExtra.size(), Variant());
     WriteRefused(row, message);
 }
 
 void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
+    TTableWork& w = W();
     if (TTableTally* t = Current()) ++t->refused;
-    if (index < 0 || size_t(index) >= FPosted.size()) return;
-    RowValues& row = FRows[FPosted[size_t(index)]];
+    if (index < 0 || size_t(index) >= w.FPosted.size()) return;
+    RowValues& row = w.FRows[w.FPosted[size_t(index)]];
     NoteRefused(row);
     row.refused = true;
     WriteRefused(row, message);
 }
 
 void TConvAccount::BatchApplied() {
+    TTableWork& w = W();
     TTableTally* t = Current();
-    const size_t posted = FHolding ? FSentPosted : FPosted.size();
+    const size_t posted = w.FHolding ? w.FSentPosted : w.FPosted.size();
     for (size_t p = 0; p < posted; ++p) {
-        const RowValues& row = FRows[FPosted[p]];
+        const RowValues& row = w.FRows[w.FPosted[p]];
         if (row.refused) continue;
         for (const auto& [i, message] : row.lost) {
             if (t) ++t->valuesLost;
-            FFile.LostValue("Valor perdido: " + FTable + " " + KeyText(row) + " coluna " +
-                            FDestination[i]->FieldName() + ", valor da origem " +
-                            Shortened(LiteralOrNote(row.origin[i])) + ": " + message);
+            Tell([this, line = "Valor perdido: " + w.FTable + " " + KeyText(row) + " coluna " +
+                                       w.FDestination[i]->FieldName() + ", valor da origem " +
+                                       Shortened(LiteralOrNote(row.origin[i])) + ": " + message] {
+                FFile.LostValue(line);
+            });
         }
     }
-    if (!FHolding) {
-        FPosted.clear();
-        FUsed = 0;
+    if (!w.FHolding) {
+        w.FPosted.clear();
+        w.FUsed = 0;
         return;
     }
     // The rows read ahead take the first slots.
-    std::rotate(FRows.begin(), FRows.begin() + std::ptrdiff_t(FSentUsed), FRows.begin() + std::ptrdiff_t(FUsed));
-    FPosted.erase(FPosted.begin(), FPosted.begin() + std::ptrdiff_t(posted));
-    for (size_t& slot : FPosted) slot -= FSentUsed;
-    for (auto& held : FHeld)
-        if (held.first) held.first -= FSentUsed;
-    FUsed -= FSentUsed;
-    FSentUsed = FSentPosted = 0;
+    std::rotate(w.FRows.begin(), w.FRows.begin() + std::ptrdiff_t(w.FSentUsed), w.FRows.begin() + std::ptrdiff_t(w.FUsed));
+    w.FPosted.erase(w.FPosted.begin(), w.FPosted.begin() + std::ptrdiff_t(posted));
+    for (size_t& slot : w.FPosted) slot -= w.FSentUsed;
+    for (auto& held : w.FHeld)
+        if (held.first) held.first -= w.FSentUsed;
+    w.FUsed -= w.FSentUsed;
+    w.FSentUsed = w.FSentPosted = 0;
 }
 
 void TConvAccount::BatchSent() {
-    FHolding = true;
-    FSentUsed = FUsed;
-    FSentPosted = FPosted.size();
+    TTableWork& w = W();
+    w.FHolding = true;
+    w.FSentUsed = w.FUsed;
+    w.FSentPosted = w.FPosted.size();
 }
 
 void TConvAccount::ReadAheadKept() {
-    FHolding = false;
-    for (const auto& [used, message] : FHeld) RefuseRow(used, message);
-    FHeld.clear();
+    TTableWork& w = W();
+    w.FHolding = false;
+    for (const auto& [used, message] : w.FHeld) RefuseRow(used, message);
+    w.FHeld.clear();
 }
 
 void TConvAccount::ReadAheadDropped() {
+    TTableWork& w = W();
     // The batch sent stays when it was not applied: the table's clean-up may apply it yet.
-    FHolding = false;
-    FHeld.clear();
-    FStarted -= int64_t(FUsed - FSentUsed);
-    FUsed = FSentUsed;
-    FPosted.resize(FSentPosted);
-    FSentUsed = FSentPosted = 0;
+    w.FHolding = false;
+    w.FHeld.clear();
+    w.FStarted -= int64_t(w.FUsed - w.FSentUsed);
+    w.FUsed = w.FSentUsed;
+    w.FPosted.resize(w.FSentPosted);
+    w.FSentUsed = w.FSentPosted = 0;
 }
 
 void TConvAccount::RowsRead(int64_t rows) {
-    FProgress.RowsRead(rows);
+    std::lock_guard<std::mutex> lock(FShared);
+    FProgress.RowsRead(W().FTable, rows);
     const int64_t now = NowMs();
     if (OnProgress && now - FLastProgressMs >= kProgressEveryMs) {
         FLastProgressMs = now;
@@ -243,8 +285,13 @@ void TConvAccount::RowsRead(int64_t rows) {
 }
 
 const TTableTally* TConvAccount::TableEnd(int64_t read, TSQLConnection& destination, std::exception_ptr failure) {
+    TTableWork& w = W();
     TTableTally* t = Current();
-    FCurrent = -1;
+    w.FCurrent = -1;
+    {
+        std::lock_guard<std::mutex> lock(FShared);
+        FProgress.TableEnded(w.FTable);
+    }
     if (!t) return nullptr;
     t->read = read;
     bool stopped = false, missing = false, destinationFailed = false;
@@ -256,11 +303,11 @@ const TTableTally* TConvAccount::TableEnd(int64_t read, TSQLConnection& destinat
         } catch (const EFalhaDestino&) {
             destinationFailed = true;
         } catch (const TDBXError& E) {
-            missing = !FCounted && E.Message().find("-204") != std::string::npos;
+            missing = !w.FCounted && E.Message().find("-204") != std::string::npos;
         } catch (...) {
         }
     }
-    if (!FResolved) {
+    if (!w.FResolved) {
         t->state = missing ? TTableState::Missing : TTableState::Failed;
         return t;
     }
@@ -271,7 +318,7 @@ const TTableTally* TConvAccount::TableEnd(int64_t read, TSQLConnection& destinat
         return t;
     }
     t->state = stopped ? TTableState::Interrupted : TTableState::Copied;
-    t->destination = CountRows(destination, FTable);
+    t->destination = CountRows(destination, w.FTable);
     return t;
 }
 
@@ -284,20 +331,22 @@ void TConvAccount::TableVerified(size_t index, int64_t verified, int64_t differi
 
 // For the verification: the row by its key, as the file of refused rows writes it, and by its place.
 void TConvAccount::NoteRefused(const RowValues& row) {
+    TTableWork& w = W();
     TTableTally* t = Current();
     if (!t) return;
     t->refusedRows.AddPlace(row.ordinal);
-    if (FKeyAt.empty()) return;
+    if (w.FKeyAt.empty()) return;
     std::vector<std::string> literals;
-    for (size_t i : FKeyAt) literals.push_back(proof::KeyLiteral(row.origin[i]));
+    for (size_t i : w.FKeyAt) literals.push_back(proof::KeyLiteral(row.origin[i]));
     t->refusedRows.AddKey(proof::KeyIdentity(literals));
 }
 
 std::string TConvAccount::KeyText(const RowValues& row) const {
+    TTableWork& w = W();
     std::vector<std::string> names, literals;
-    for (const std::string& k : FKey) {
-        for (size_t i = 0; i < FDestination.size(); ++i) {
-            if (!base::SameText(FDestination[i]->FieldName(), k)) continue;
+    for (const std::string& k : w.FKey) {
+        for (size_t i = 0; i < w.FDestination.size(); ++i) {
+            if (!base::SameText(w.FDestination[i]->FieldName(), k)) continue;
             names.push_back(k);
             literals.push_back(Shortened(LiteralOrNote(row.origin[i])));
         }
@@ -308,6 +357,7 @@ std::string TConvAccount::KeyText(const RowValues& row) const {
 }
 
 void TConvAccount::WriteRefused(const RowValues& row, const std::string& reason) {
+    TTableWork& w = W();
     std::vector<std::string> columns, literals, notes;
     const auto add = [&](const TField* f, const Variant& v) {
         const std::optional<std::string> lit = SqlLiteral(v);
@@ -317,10 +367,11 @@ void TConvAccount::WriteRefused(const RowValues& row, const std::string& reason)
             notes.push_back("O valor de " + f->FieldName() + " (" + std::to_string(v.StrValue().size()) +
                             " bytes, ou um número que não é finito) não cabe numa instrução: NULL em seu lugar.");
     };
-    for (size_t i = 0; i < FDestination.size(); ++i) add(FDestination[i], row.origin[i]);
-    for (size_t j = 0; j < FExtra.size() && j < row.extra.size(); ++j)
-        if (!row.extra[j].IsNull()) add(FExtra[j], row.extra[j]);
+    for (size_t i = 0; i < w.FDestination.size(); ++i) add(w.FDestination[i], row.origin[i]);
+    for (size_t j = 0; j < w.FExtra.size() && j < row.extra.size(); ++j)
+        if (!row.extra[j].IsNull()) add(w.FExtra[j], row.extra[j]);
     for (const auto& [i, message] : row.lost)
-        notes.push_back("A coluna " + FDestination[i]->FieldName() + " não aceitou o valor da origem: " + message);
-    FFile.RefusedRow(FTable, columns, literals, reason, notes);
+        notes.push_back("A coluna " + w.FDestination[i]->FieldName() + " não aceitou o valor da origem: " + message);
+    Tell([this, table = w.FTable, columns = std::move(columns), literals = std::move(literals), reason,
+          notes = std::move(notes)] { FFile.RefusedRow(table, columns, literals, reason, notes); });
 }

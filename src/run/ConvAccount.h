@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,15 @@ class TOrigin;
 
 class TConvAccount {
 public:
+    TConvAccount();
+    TConvAccount(const TConvAccount&) = delete;
+    TConvAccount& operator=(const TConvAccount&) = delete;
+
+    // How a line of the refused-rows file is written: at once, unless the run
+    // holds a table's output until the tables before it in the plan have told
+    // theirs (tables copied at once).
+    std::function<void(std::function<void()>)> Tell = [](const std::function<void()>& f) { f(); };
+
     // ---- the run ----
     // A tally for every table of the plan; an older file of refused rows is
     // removed (see TRefusedRowsFile::Begin for its folders and name).
@@ -97,8 +108,28 @@ private:
         bool refused = false;
         int64_t ordinal = 0;  // the row's place in the origin's reading order
     };
+    // One table's work, from TableStart to TableEnd, on the thread that copies
+    // it: tables copied at once keep theirs apart.
+    struct TTableWork {
+        int FCurrent = -1;  // index in FTallies
+        std::string FTable;
+        bool FCounted = false, FResolved = false;
+        std::vector<dbx::TField*> FOrigin, FDestination, FExtra;
+        std::vector<std::string> FKey;  // primary-key columns of the destination table
+        std::vector<size_t> FKeyAt;     // where they are in FDestination; empty unless every one is
+        std::vector<RowValues> FRows;   // reused from batch to batch
+        size_t FUsed = 0;
+        int64_t FStarted = 0;           // rows started in the current table
+        std::vector<size_t> FPosted;    // slots of the rows in the buffer, in posting order
+        // Reading beside writing (BatchSent): the batch with the writer is the
+        // first FSentUsed slots and FSentPosted posted rows; refusals held meanwhile.
+        bool FHolding = false;
+        size_t FSentUsed = 0, FSentPosted = 0;
+        std::vector<std::pair<size_t, std::string>> FHeld;  // slot end, message
+    };
+    // The calling thread's table (an idle one, counting nothing, before its first).
+    TTableWork& W() const;
     TTableTally* Current();
-    RowValues& Slot() { return FRows[FUsed - 1]; }
     void WriteRefused(const RowValues& row, const std::string& reason);
     // The row whose slot ends at `used` (0: none) failed to post.
     void RefuseRow(size_t used, const std::string& message);
@@ -109,20 +140,7 @@ private:
     TRefusedRowsFile FFile;
     TRunProgress FProgress;
     int64_t FLastProgressMs = 0;
-    int FCurrent = -1;  // index in FTallies
-
-    std::string FTable;
-    bool FCounted = false, FResolved = false;
-    std::vector<dbx::TField*> FOrigin, FDestination, FExtra;
-    std::vector<std::string> FKey;  // primary-key columns of the destination table
-    std::vector<size_t> FKeyAt;     // where they are in FDestination; empty unless every one is
-    std::vector<RowValues> FRows;   // reused from batch to batch
-    size_t FUsed = 0;
-    int64_t FStarted = 0;           // rows started in the current table
-    std::vector<size_t> FPosted;    // slots of the rows in the buffer, in posting order
-    // Reading beside writing (BatchSent): the batch with the writer is the
-    // first FSentUsed slots and FSentPosted posted rows; refusals held meanwhile.
-    bool FHolding = false;
-    size_t FSentUsed = 0, FSentPosted = 0;
-    std::vector<std::pair<size_t, std::string>> FHeld;  // slot end, message
+    const uint64_t FSerial;  // tells this account's tables from an older account's on the same thread
+    std::mutex FShared;      // the tallies' list, the progress
+    std::vector<std::unique_ptr<TTableWork>> FWorks;  // one per table started
 };

@@ -21,6 +21,8 @@ const char* const kSupportAddress = "suporte@calvorinde.com.br";
 
 TConversao::TConversao(TRunView& view) : FView(view) {
     if (!Conversao) Conversao = this;
+    // The refused-rows file keeps the plan's order as the log does.
+    Conta.Tell = [this](const std::function<void()>& f) { FSaida.Tell(f); };
 }
 
 TConversao::~TConversao() {

@@ -21,10 +21,15 @@
 #include "base/SystemError.h"
 #include "base/WorkingFile.h"
 #include "run/ConvAccount.h"
+#include "run/OrderedOutput.h"
 #include "run/RunFile.h"
 #include "run/RunView.h"
 
 class TNSimpleDataSet;
+namespace dbx {
+class TOrigin;
+class TSQLConnection;
+}  // namespace dbx
 
 // Why a run ended before its end, as its final message says first.
 enum class TCausaParada {
@@ -113,6 +118,8 @@ public:
                    const std::vector<std::string>& ReadOnlyField, std::function<void()> BeforeLoop,
                    std::function<void()> BeforePost);
     void SetGenerator(const std::string& TableName);
+    // The same through another attachment to the destination (a table copied beside others).
+    void SetGenerator(const std::string& TableName, dbx::TSQLConnection& destino);
     void SetGenerator(const std::string& Gen_Id, const std::string& TableName, const std::string& KeyField,
                       int64_t MinValue);
     void Converter();
@@ -150,8 +157,9 @@ public:
     void IniciarContas(const QDateTime& dhIni);
     // Counts the origin's rows for the progress (once, at the first table).
     void ContarOrigem();
-    // After a table: its destination count, and an error when rows went missing.
-    void ContarTabela(int64_t RecNo, std::exception_ptr falha);
+    // After a table: its destination count (through `destino`, the attachment
+    // that copied it), and an error when rows went missing.
+    void ContarTabela(int64_t RecNo, std::exception_ptr falha, dbx::TSQLConnection& destino);
     // Run end: the summary in the log, the file of refused rows closed, the
     // progress done, the log saved.
     void TerminarContas();
@@ -182,6 +190,20 @@ public:
     QString TarefaAtual() const;
 
 private:
+    // The copier: the rows of `sql`, read from `origem`, into the table of sdDest.
+    void Copiar(dbx::TOrigin& origem, const std::string& sql, TNSimpleDataSet* sdDest,
+                const std::vector<std::string>& ReadOnlyFields, std::function<void()> BeforeLoop,
+                std::function<void()> BeforePost);
+    // The tables of the plan, as many at once as the machine's cores allow
+    // (two at most) and the catalog lets run together (run/TableOrder.h); each
+    // on an attachment of its own, its output told in the plan's order.
+    void CopiarMesas();
+    // The plan's step i, on the calling thread: its task, its table, its generator.
+    void CopiarPasso(size_t i, dbx::TOrigin& origem, TNSimpleDataSet* sd, dbx::TSQLConnection& destino);
+    // Another table ended the run: the tables still copying stop at their next batch.
+    std::atomic<bool> FMesasParar{false};
+    // What the tables tell, in the plan's order.
+    TOrderedOutput FSaida;
     // The run's end for its file: the destination's name when the run reached
     // its end, the incomplete name otherwise; told in the log.
     void EntregarDestino(bool completo);

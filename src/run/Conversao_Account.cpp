@@ -60,10 +60,10 @@ void TConversao::ContarOrigem() {
                               .arg(GroupThousands(linhas), SecondsText(QDateTime::currentMSecsSinceEpoch() - inicio)));
 }
 
-void TConversao::ContarTabela(int64_t RecNo, std::exception_ptr falha) {
+void TConversao::ContarTabela(int64_t RecNo, std::exception_ptr falha, dbx::TSQLConnection& destino) {
     const TTableTally* t = nullptr;
     try {
-        t = Conta.TableEnd(RecNo, *dtmConv->sdDestino.Connection, falha);
+        t = Conta.TableEnd(RecNo, destino, falha);
     } catch (const Exception& E) {
         MsgCheck(E, QString());
         return;

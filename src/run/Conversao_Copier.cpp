@@ -48,7 +48,12 @@ int TConversao::RecordCount(const std::string& sql) { return static_cast<int>(dt
 
 void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, const std::vector<std::string>& ReadOnlyFields,
                          std::function<void()> BeforeLoop, std::function<void()> BeforePost) {
-    TOrigin& origem = dtmConv->Origem();
+    Copiar(dtmConv->Origem(), sql, sdDest, ReadOnlyFields, std::move(BeforeLoop), std::move(BeforePost));
+}
+
+void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet* sdDest,
+                        const std::vector<std::string>& ReadOnlyFields, std::function<void()> BeforeLoop,
+                        std::function<void()> BeforePost) {
     TDataSet* origemAberta = nullptr;  // the origin's rows, once the query is open
     std::vector<TField*> lstFldOrig, lstFldDest;
     TDBXTransaction* XT = nullptr;
@@ -84,7 +89,7 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
     const auto LoteFeito = [&](int64_t feitas) {
         Conta.BatchApplied();
         Conta.RowsRead(feitas);
-        FView.RowsDone(feitas, rc, true);
+        FSaida.Tell([this, feitas, rc] { FView.RowsDone(feitas, rc, true); });
         if (AposLote) AposLote(feitas);
         // Looked at after each batch (and before the first row), so that a
         // stopped table always ends on a whole batch.
@@ -122,7 +127,7 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
     Conta.TableStart(sdDest->DataSet()->CommandText);
     try {
         origem.Connect();
-        rc = RecordCount(sql);
+        rc = static_cast<int>(origem.RecordCount(sql));
         Conta.OriginCounted(rc);
         try {
             origemAberta = &origem.OpenQuery(sql);
@@ -143,7 +148,7 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
         TDataSet& qryOrigem = *origemAberta;
         for (const std::string& nota : SkippedColumnNotes(qryOrigem, *sdDest)) MsgAviso(EDatabaseError(nota), QString());
         const std::string campos = GetSameFieldNames(qryOrigem, *sdDest, ReadOnlyFields);
-        FView.RowsDone(0, rc, false);
+        FSaida.Tell([this, rc] { FView.RowsDone(0, rc, false); });
         ciclos = 0;
         RecNo = 0;
         if (BeforeLoop) BeforeLoop();
@@ -269,7 +274,7 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
                 throw;
             }
             if (XT) sdDest->Connection->CommitFreeAndNil(XT);
-            FView.RowsDone(RecNo, rc, true);
+            FSaida.Tell([this, RecNo, rc] { FView.RowsDone(RecNo, rc, true); });
         } catch (const Exception& E) {
             falhaLimpeza = std::current_exception();
             // The destination's disk may fill up at the table's commit too.
@@ -316,7 +321,7 @@ void TConversao::ConvQuery(const std::string& sql, TNSimpleDataSet* sdDest, cons
             throw;
         }
     }
-    ContarTabela(RecNo, fim ? fim : falha);
+    ContarTabela(RecNo, fim ? fim : falha, *sdDest->Connection);
     if (fim) std::rethrow_exception(fim);
 }
 

@@ -48,17 +48,23 @@ void TConversao::SetAviso(int32_t Value) {
 
 void TConversao::MsgErro(const Exception& E, const QString& Obs) {
     const std::string servidor = LostServer(E, [this] { return ArqOrigem; });
-    EscreverLinha(FailureLine(E, Obs, servidor), TLineKind::Erro);
-    SetErro(Plus1(fErro));
-    // The origin's server gone: what the run could still read from it is
-    // lost, and the run's final message starts with it.
-    if (!servidor.empty() && AnotarCausa(TCausaParada::Servidor, ConnectionLostText(servidor)))
-        FServidorPerdido = QString::fromStdString(servidor);
+    const QString linha = FailureLine(E, Obs, servidor);
+    FSaida.Tell([this, servidor, linha] {
+        EscreverLinha(linha, TLineKind::Erro);
+        SetErro(Plus1(fErro));
+        // The origin's server gone: what the run could still read from it is
+        // lost, and the run's final message starts with it.
+        if (!servidor.empty() && AnotarCausa(TCausaParada::Servidor, ConnectionLostText(servidor)))
+            FServidorPerdido = QString::fromStdString(servidor);
+    });
 }
 
 void TConversao::MsgAviso(const Exception& E, const QString& obs) {
-    EscreverLinha(FailureLine(E, obs, LostServer(E, [this] { return ArqOrigem; })), TLineKind::Aviso);
-    SetAviso(Plus1(fAviso));
+    const QString linha = FailureLine(E, obs, LostServer(E, [this] { return ArqOrigem; }));
+    FSaida.Tell([this, linha] {
+        EscreverLinha(linha, TLineKind::Aviso);
+        SetAviso(Plus1(fAviso));
+    });
 }
 
 void TConversao::MsgCheck(const Exception& E, const QString& obs) {
@@ -73,16 +79,20 @@ void TConversao::MsgCheck(const Exception& E, const QString& obs) {
 }
 
 void TConversao::Tarefa(const QString& txt, bool zerar) {
-    {
-        std::lock_guard<std::recursive_mutex> vez(FLinhas);
-        FTarefa = txt;
-    }
-    FView.TaskStarted(txt, zerar);
-    AddLine(QString());
-    EscreverLinha(txt, TLineKind::Tarefa);
+    FSaida.Tell([this, txt, zerar] {
+        {
+            std::lock_guard<std::recursive_mutex> vez(FLinhas);
+            FTarefa = txt;
+        }
+        FView.TaskStarted(txt, zerar);
+        EscreverLinha(QString(), TLineKind::Texto);
+        EscreverLinha(txt, TLineKind::Tarefa);
+    });
 }
 
-void TConversao::AddLine(const QString& line) { EscreverLinha(line, TLineKind::Texto); }
+void TConversao::AddLine(const QString& line) {
+    FSaida.Tell([this, line] { EscreverLinha(line, TLineKind::Texto); });
+}
 
 QString TConversao::TarefaAtual() const {
     std::lock_guard<std::recursive_mutex> vez(FLinhas);

@@ -9,6 +9,7 @@
 #include "run/DestinationFailure.h"
 #include "run/DateFormat.h"
 #include "run/EParar.h"
+#include "run/SingleCore.h"
 #include "run/UdtmConv.h"
 #include "run/Conversao.h"
 #include "dbx/WriteMode.h"
@@ -76,17 +77,21 @@ void TConversao::Converter() {
         // copies with them as they are.
         escritaAdiada =
             SetWriteMode(destino, acesso.Values("User_Name"), acesso.Values("Password"), WriteMode::Bulk);
-        for (const TPlanStep& step : kPlan) {
-            Tarefa(QString::fromUtf8(step.caption), true);
-            if (&step == &kPlan.front()) ContarOrigem();
-            std::function<void()> find, fill;
-            if (step.hook) {
-                auto fields = std::make_shared<TPlanHookFields>();
-                find = [fields, hook = step.hook] { hook->find(dtmConv->sdDestino, *fields); };
-                fill = [fields, hook = step.hook] { hook->fill(*fields); };
+        if (SingleCore()) {
+            for (const TPlanStep& step : kPlan) {
+                Tarefa(QString::fromUtf8(step.caption), true);
+                if (&step == &kPlan.front()) ContarOrigem();
+                std::function<void()> find, fill;
+                if (step.hook) {
+                    auto fields = std::make_shared<TPlanHookFields>();
+                    find = [fields, hook = step.hook] { hook->find(dtmConv->sdDestino, *fields); };
+                    fill = [fields, hook = step.hook] { hook->fill(*fields); };
+                }
+                ConvTable(step.table, sd, nenhum, find, fill);
+                if (step.generator) SetGenerator(step.table);
             }
-            ConvTable(step.table, sd, nenhum, find, fill);
-            if (step.generator) SetGenerator(step.table);
+        } else {
+            CopiarMesas();
         }
         Tarefa("Otimizar Banco de Dados", true);
         try {

@@ -32,11 +32,15 @@ void TConversao::AguardarLinhaDoSinal() const {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-bool TConversao::PararPedido() const { return Parar || (Convertendo && base::ReceivedStopSignal() != 0); }
+bool TConversao::PararPedido() const {
+    return Parar || FMesasParar || (Convertendo && base::ReceivedStopSignal() != 0);
+}
 
 std::string TConversao::MotivoParada() const {
     AguardarLinhaDoSinal();
     const int sinal = FSinal;
+    // A table copied beside another that ended the run: the run tells that one's cause.
+    if (sinal == 0 && !Parar && FMesasParar) return kMsgOutraMesa;
     if (sinal == 0) return kMsgParar;
     return QString::fromUtf8("Conversão interrompida pelo %1.").arg(SinalTexto(sinal)).toStdString();
 }

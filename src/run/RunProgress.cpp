@@ -12,18 +12,35 @@ void TRunProgress::Start(std::map<std::string, int64_t> counts, int64_t nowMs) {
     FCounts = std::move(counts);
     FTotal = 0;
     for (const auto& [table, rows] : FCounts) FTotal += std::max<int64_t>(rows, 0);
-    FFinished = FCurrent = FRead = 0;
+    FFinished = 0;
+    FRunning.clear();
     FStartMs = nowMs;
 }
 
 void TRunProgress::TableStarted(const std::string& table) {
-    FFinished += FCurrent;
+    // A table started again (its name twice) starts from nothing.
+    TableEnded(table);
     const auto it = FCounts.find(table);
-    FCurrent = it == FCounts.end() ? 0 : std::max<int64_t>(it->second, 0);
-    FRead = 0;
+    FRunning[table] = Running{it == FCounts.end() ? 0 : std::max<int64_t>(it->second, 0), 0};
 }
 
-int64_t TRunProgress::Done() const { return std::min(FFinished + std::min(FRead, FCurrent), FTotal); }
+void TRunProgress::RowsRead(const std::string& table, int64_t rows) {
+    const auto it = FRunning.find(table);
+    if (it != FRunning.end()) it->second.read = rows;
+}
+
+void TRunProgress::TableEnded(const std::string& table) {
+    const auto it = FRunning.find(table);
+    if (it == FRunning.end()) return;
+    FFinished += it->second.weight;
+    FRunning.erase(it);
+}
+
+int64_t TRunProgress::Done() const {
+    int64_t done = FFinished;
+    for (const auto& [table, r] : FRunning) done += std::min(r.read, r.weight);
+    return std::min(done, FTotal);
+}
 
 int TRunProgress::Percent() const {
     if (FTotal <= 0) return 0;

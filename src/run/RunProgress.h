@@ -12,9 +12,12 @@ class TRunProgress {
 public:
     // Rows per table; a table missing from the map weighs nothing.
     void Start(std::map<std::string, int64_t> counts, int64_t nowMs);
+    // Tables copied at once are followed each on its own.
     void TableStarted(const std::string& table);
-    // Rows read so far in the current table.
-    void RowsRead(int64_t rows) { FRead = rows; }
+    // Rows read so far in a table started.
+    void RowsRead(const std::string& table, int64_t rows);
+    // The table counts whole from now on, as a table left behind.
+    void TableEnded(const std::string& table);
     int64_t Total() const { return FTotal; }
     int64_t Done() const;
     // 0 to 100.
@@ -26,8 +29,10 @@ private:
     std::map<std::string, int64_t> FCounts;
     int64_t FTotal = 0;
     int64_t FFinished = 0;  // rows of the tables already left behind
-    int64_t FCurrent = 0;   // weight of the current table
-    int64_t FRead = 0;
+    struct Running {
+        int64_t weight = 0, read = 0;
+    };
+    std::map<std::string, Running> FRunning;
     int64_t FStartMs = 0;
 };
 

@@ -62,6 +62,28 @@ dbx::TOrigin& TdtmConv::Origem() {
     return *FOrigem;
 }
 
+std::unique_ptr<TTableLane> TdtmConv::NovaPista() {
+    auto pista = std::make_unique<TTableLane>();
+    const auto copia = [](const dbx::TSQLConnection& de, dbx::TSQLConnection& para) {
+        para.ConnectionName = de.ConnectionName;
+        para.LoginPrompt = de.LoginPrompt;
+        para.Params = de.Params;
+        para.BeforeConnect = de.BeforeConnect;
+    };
+    copia(sqlConnDestino, pista->destino);
+    copia(sqlConnOrigem, pista->origemConn);
+    pista->sd.Connection = &pista->destino;
+    pista->sd.OnReconcileError = sdDestino.OnReconcileError;
+    pista->qryOrigem.SQLConnection = &pista->origemConn;
+    pista->qryOrigemMisc.SQLConnection = &pista->origemConn;
+    const std::string arquivo = QFile::encodeName(Conversao->ArqOrigem).toStdString();
+    if (dbx::ReadFromPages(arquivo))
+        pista->origem = std::make_unique<dbx::TPageOrigin>(arquivo);
+    else
+        pista->origem = std::make_unique<dbx::TEngineOrigin>(pista->origemConn, pista->qryOrigem, pista->qryOrigemMisc);
+    return pista;
+}
+
 // The file name is read at connect time: the destination is the file the run
 // has just copied (under its working name), not whatever the field held when
 // the run started.

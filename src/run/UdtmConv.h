@@ -9,6 +9,18 @@
 #include "dbx/TSQLQuery.h"
 #include "lib/NSimpleDS.h"
 
+// What a table copied beside others needs of its own: an attachment to the
+// destination with its buffered dataset, and a reader of the origin (on a
+// server, through an attachment of its own).
+struct TTableLane {
+    dbx::TSQLConnection destino;
+    TNSimpleDataSet sd;
+    dbx::TSQLConnection origemConn;
+    dbx::TSQLQuery qryOrigem;
+    dbx::TSQLQuery qryOrigemMisc;
+    std::unique_ptr<dbx::TOrigin> origem;
+};
+
 class TdtmConv {
 public:
     TdtmConv();
@@ -27,6 +39,10 @@ public:
     // engine through sqlConnOrigem for a database on a server. Chosen by the
     // origin file named now.
     dbx::TOrigin& Origem();
+
+    // A lane set up as this module's own objects are: the same settings, the
+    // same origin, the same handler of refused rows.
+    std::unique_ptr<TTableLane> NovaPista();
 
     void sqlConnOrigemBeforeConnect(dbx::TSQLConnection* Sender);
     void sqlConnDestinoBeforeConnect(dbx::TSQLConnection* Sender);

@@ -12,22 +12,22 @@ TEST(RunProgress, WeighsTablesByTheirRowsAndEstimatesFromThePace) {
     p.Start({{"A", 100}, {"B", 900}, {"Vazia", 0}}, 0);
     EXPECT_EQ(p.Total(), 1000);
     p.TableStarted("A");
-    p.RowsRead(50);
+    p.RowsRead("A", 50);
     EXPECT_EQ(p.Percent(), 5);
     EXPECT_EQ(p.MsLeft(1000), -1) << "too early for an estimate";
     // 5% in 10 s: 190 s left.
     EXPECT_EQ(p.MsLeft(10000), 190000);
-    p.RowsRead(150);  // more rows than counted: the table weighs what was counted
+    p.RowsRead("A", 150);  // more rows than counted: the table weighs what was counted
     EXPECT_EQ(p.Done(), 100);
     p.TableStarted("Ausente");  // a table the count did not find weighs nothing
-    p.RowsRead(10);
+    p.RowsRead("Ausente", 10);
     EXPECT_EQ(p.Done(), 100);
     p.TableStarted("B");
-    p.RowsRead(320);
+    p.RowsRead("B", 320);
     EXPECT_EQ(p.Percent(), 42);
     // 42% in 42 s: 58 s left.
     EXPECT_EQ(p.MsLeft(42000), 58000);
-    p.RowsRead(900);
+    p.RowsRead("B", 900);
     EXPECT_EQ(p.Percent(), 100);
     EXPECT_EQ(p.MsLeft(60000), 0);
 }
@@ -36,9 +36,31 @@ TEST(RunProgress, NothingCountedGivesNoPercentageAndNoEstimate) {
     TRunProgress p;
     p.Start({}, 0);
     p.TableStarted("A");
-    p.RowsRead(10);
+    p.RowsRead("A", 10);
     EXPECT_EQ(p.Percent(), 0);
     EXPECT_EQ(p.MsLeft(60000), -1);
+}
+
+// Tables copied at once each add what they read; one that ends counts whole,
+// also when it stopped part-way.
+TEST(RunProgress, TablesAtOnceAddUp) {
+    TRunProgress p;
+    p.Start({{"A", 100}, {"B", 300}, {"C", 600}}, 0);
+    p.TableStarted("A");
+    p.TableStarted("B");
+    p.RowsRead("A", 40);
+    p.RowsRead("B", 60);
+    EXPECT_EQ(p.Done(), 100);
+    p.RowsRead("C", 500);  // not started: nothing
+    EXPECT_EQ(p.Done(), 100);
+    p.TableEnded("A");
+    EXPECT_EQ(p.Done(), 160);
+    p.TableStarted("C");
+    p.RowsRead("C", 200);
+    EXPECT_EQ(p.Percent(), 36);
+    p.TableEnded("B");
+    p.TableEnded("C");
+    EXPECT_EQ(p.Percent(), 100);
 }
 
 TEST(RunProgress, TitleAndTimeLeft) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ConvFixture.h"
+#include "OneCore.h"
 #include "Shell.h"
 #include "dbx/TSQLConnection.h"
 #include "dbx/TSQLQuery.h"
@@ -226,6 +227,7 @@ TEST_F(Run, ASolutionCurrencyDeclaredIntegerSkipsTheSolutionsAndGoesOn) {
 }
 
 TEST_F(Run, AStopConfirmedDuringProductsKeepsTheRowsReadAndEndsTheRun) {
+    const testdb::OneCore oneCore;  // no table beside Products
     int asked = 0;
     onConfirm = [&] { ++asked; };
     // The window answers the stop button only where the copier processes messages.

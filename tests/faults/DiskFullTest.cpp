@@ -133,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"InAMiddleTable",
                     [](CaseFiles& f) {
                         OriginWithManyProducts(f);
+                        // The table the disk fills in, and none beside it: one table at a time.
+                        f.env["CONV_UM_NUCLEO"] = "1";
                         OnSmallDisk(f, StructureSize() + 384 * kKiB);
                     },
                     2, "EFalhaDestino", "o banco de destino não pode mais ser gravado, e a conversão parou.", 1,
@@ -141,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"AtTheTablesCommit",
                     [](CaseFiles& f) {
                         OriginWithLargeSolutionNotes(f);
+                        // The table the disk fills in, and none beside it: one table at a time.
+                        f.env["CONV_UM_NUCLEO"] = "1";
                         OnSmallDisk(f, StructureSize() + kMiB);
                     },
                     2, "EFalhaDestino", "o banco de destino não pode mais ser gravado, e a conversão parou.", 1,

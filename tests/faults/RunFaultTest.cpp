@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "ConvFixture.h"
+#include "OneCore.h"
 #include "ProgramCase.h"
 #include "lib/FilenameEdit.h"
 #include "lib/NBitBtn.h"
@@ -44,6 +45,7 @@ void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 class Stop : public ConvFixture, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(Stop, CommitsTheRowsReadAndEndsTheRun) {
+    const testdb::OneCore oneCore;  // no table beside Products
     const StopCase& c = GetParam();
     const std::string origin = dir.File("origem.fdb"), destination = dir.File("destino.rv10db");
     OriginOf150Products(origin);

@@ -65,14 +65,15 @@ extra_env=()
 runner=()
 
 # The program in a fixed environment: no display, its home in the run's folder,
-# nothing of the caller's (locks, login, temporary folder) inherited.
+# nothing of the caller's (locks, login, temporary folder) inherited but the
+# single-core switch (CONV_UM_NUCLEO) the case runs under.
 run_program() {
   local code=0
   (
     cd "$work" || exit 1
     exec env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" \
       XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" LANG=C.UTF-8 TZ=UTC \
-      QT_QPA_PLATFORM=offscreen ${extra_env[@]+"${extra_env[@]}"} \
+      QT_QPA_PLATFORM=offscreen ${CONV_UM_NUCLEO:+CONV_UM_NUCLEO=$CONV_UM_NUCLEO} ${extra_env[@]+"${extra_env[@]}"} \
       ${runner[@]+"${runner[@]}"} "$program" "$origin" "$destination" -auto -sair
   ) >"$tmp/stdout.raw" 2>"$tmp/stderr.raw" || code=$?
   echo "$code" >"$tmp/exit-code.raw"
