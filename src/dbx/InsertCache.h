@@ -36,24 +36,6 @@ public:
     Firebird::IStatus* Send(const std::vector<uint8_t>& row, const std::vector<std::string>& blobs,
                             Firebird::ITransaction* tra);
 
-    // Several rows in one statement: an EXECUTE BLOCK of their INSERTs pays
-    // the engine's work per statement once for all of them, and either every
-    // row goes in or none does.
-    struct RowRef {
-        const std::vector<uint8_t>* data;
-        const std::vector<std::string>* blobs;
-    };
-    // How many of the `available` rows from `rows` go as one block: a full
-    // block of rows with the same non-null columns, or 0 (one by one). Blocks
-    // rest for a while after one is refused, and for good for a set of columns
-    // whose block the engine cannot take.
-    int BlockRows(const RowRef* rows, int available);
-    // Sends the rows BlockRows chose as one block. False when the engine
-    // cannot take such a block (the rows then go one by one); otherwise its
-    // refusal is set, as Send returns it, or null when every row went in. A
-    // refused block leaves no row behind.
-    bool SendBlock(const RowRef* rows, int n, Firebird::ITransaction* tra, Firebird::IStatus*& refusal);
-
 private:
     struct PreparedInsert {
         StatementHandle stmt;
@@ -62,26 +44,9 @@ private:
         std::vector<unsigned> offsets, nullOffsets;
         std::vector<uint8_t> msg;
     };
-    struct PreparedBlock {
-        int rows = 0;      // rows per block; 0: this set of columns goes one by one
-        bool tried = false;
-        StatementHandle stmt;
-        MetadataHandle meta;
-        std::vector<unsigned> offsets, nullOffsets;  // per row, then per column
-        std::vector<uint8_t> msg;
-    };
     PreparedInsert& Prepare(Firebird::ITransaction* tra);
-    // The non-null columns of a row, as FKey.
-    void KeyOf(const std::vector<uint8_t>& row);
-    // Copies the row's values into a message at the given places, its blobs created in `tra`.
-    void Fill(const PreparedInsert& p, const std::vector<uint8_t>& row, const std::vector<std::string>& blobs,
-              Firebird::ITransaction* tra, uint8_t* msg, const unsigned* offsets, const unsigned* nullOffsets);
-    PreparedBlock& Block();
-    void PrepareBlock(PreparedBlock& b, const PreparedInsert& p, Firebird::ITransaction* tra);
 
     std::map<std::string, PreparedInsert> FByColumns;  // by FKey
-    std::map<std::string, PreparedBlock> FBlocks;      // by FKey
-    int FBlocksRest = 0;  // rows still to go one by one after a refused block
     std::string FKey;  // '1' per non-null column of the row being sent; reused
     CheckedStatus FRefusal;  // the last row's refusal; reused
 };

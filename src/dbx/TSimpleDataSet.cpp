@@ -243,21 +243,7 @@ void TSimpleDataSet::BeginApply() {
     FUnsent.clear();
     if (!FWriter) FWriter = std::make_unique<base::TBackgroundJob>();
     FWriter->Start([this, t] {
-        // A connection that went away, or a disk that failed under the
-        // database, refused no row: the writer stops at its row.
-        const auto stops = [](Firebird::IStatus* refusal) {
-            return ConnectionLost(refusal->getErrors()) ||
-                   StorageFailure(refusal->getErrors()) != base::TStorageFailure::None;
-        };
-        const auto stopAt = [this](int i, Firebird::IStatus* refusal) {
-            try {
-                RaiseEngine(refusal);
-            } catch (const TDBXError&) {
-                FUnsent.push_back({i, std::string(), std::current_exception()});
-            }
-        };
-        // One row; false when the writer stops there.
-        const auto sendOne = [&](int i) {
+        for (int i = 0; i < FSendingCount; ++i) {
             const Row& row = FSending[static_cast<size_t>(i)];
             Firebird::IStatus* refusal = nullptr;
             std::optional<Firebird::FbException> blobFailure;
@@ -268,54 +254,20 @@ void TSimpleDataSet::BeginApply() {
                 refusal = blobFailure->getStatus();
             } catch (...) {
                 FUnsent.push_back({i, std::string(), std::current_exception()});
-                return false;
+                return;
             }
-            if (!refusal) return true;
-            if (stops(refusal)) {
-                stopAt(i, refusal);
-                return false;
+            if (!refusal) continue;
+            if (ConnectionLost(refusal->getErrors()) ||
+                StorageFailure(refusal->getErrors()) != base::TStorageFailure::None) {
+                try {
+                    RaiseEngine(refusal);
+                } catch (const TDBXError&) {
+                    FUnsent.push_back({i, std::string(), std::current_exception()});
+                }
+                return;
             }
             int code = 0;
             FUnsent.push_back({i, EngineMessage(refusal, code), nullptr});
-            return true;
-        };
-        std::vector<InsertCache::RowRef> refs;
-        refs.reserve(static_cast<size_t>(FSendingCount));
-        for (int i = 0; i < FSendingCount; ++i)
-            refs.push_back({&FSending[static_cast<size_t>(i)].data, &FSending[static_cast<size_t>(i)].blobs});
-        for (int i = 0; i < FSendingCount;) {
-            const int n = FCache->BlockRows(refs.data() + i, FSendingCount - i);
-            if (n > 1) {
-                Firebird::IStatus* refusal = nullptr;
-                bool sent = false;
-                try {
-                    sent = FCache->SendBlock(refs.data() + i, n, t->tra, refusal);
-                } catch (const Firebird::FbException&) {
-                    // A blob the engine could not write: each row tells its own.
-                    sent = true;
-                    refusal = nullptr;
-                    for (int j = i; j < i + n; ++j)
-                        if (!sendOne(j)) return;
-                    i += n;
-                    continue;
-                }
-                if (sent && !refusal) {
-                    i += n;
-                    continue;
-                }
-                if (sent && stops(refusal)) {
-                    stopAt(i, refusal);
-                    return;
-                }
-                // Refused as a block: the rows go one by one, so that each
-                // refused row is refused alone, with the engine's own words.
-                for (int j = i; j < i + n; ++j)
-                    if (!sendOne(j)) return;
-                i += n;
-                continue;
-            }
-            if (!sendOne(i)) return;
-            ++i;
         }
         t->CommitOwn();
     });
