@@ -89,6 +89,11 @@ int64_t TConvAccount::CountOrigin(TOrigin& origin) {
     return FProgress.Total();
 }
 
+int64_t TConvAccount::OriginRows(const std::string& table) {
+    std::lock_guard<std::mutex> lock(FShared);
+    return FProgress.Weight(table);
+}
+
 void TConvAccount::EndRun() { FFile.Finish(); }
 
 TTableTally* TConvAccount::Current() {

@@ -54,6 +54,8 @@ public:
     // Counts every table of the plan on the origin, for the weights of the
     // progress; a table that cannot be counted weighs nothing. Returns the rows.
     int64_t CountOrigin(dbx::TOrigin& origin);
+    // A table's rows as CountOrigin counted them (0 when it could not).
+    int64_t OriginRows(const std::string& table);
     // Called at most every half second with the progress, while a table is copied.
     std::function<void(const TRunProgress&)> OnProgress;
     void EndRun();

@@ -85,6 +85,8 @@ void TConversao::CopiarMesas() {
 
     enum class TEstado { Esperando, Copiando, Feita };
     std::vector<TEstado> estado(n, TEstado::Esperando);
+    std::vector<int64_t> linhas(n);
+    for (size_t i = 0; i < n; ++i) linhas[i] = Conta.OriginRows(kPlan[i].table);
     std::vector<std::exception_ptr> fim(n);
     std::vector<bool> livre(quantas, true);
     std::mutex m;
@@ -99,11 +101,27 @@ void TConversao::CopiarMesas() {
             bool iniciou = false;
             const auto pista = std::find(livre.begin(), livre.end(), true);
             if (!encerrada && pista != livre.end()) {
-                for (size_t i = 0; i < n && !iniciou; ++i) {
+                // The first table not done is the one whose output goes out now:
+                // it always has a lane, so that a table held behind it (its
+                // output waiting) never leaves the run without one. Beside it,
+                // the largest table that may start: the longest goes first.
+                size_t primeira = 0;
+                while (primeira < n && estado[primeira] == TEstado::Feita) ++primeira;
+                const bool primeiraCopiando = primeira < n && estado[primeira] == TEstado::Copiando;
+                size_t escolhida = n;
+                for (size_t i = 0; i < n; ++i) {
                     if (estado[i] != TEstado::Esperando) continue;
                     if (!std::all_of(espera[i].begin(), espera[i].end(),
                                      [&](size_t j) { return estado[j] == TEstado::Feita; }))
                         continue;
+                    if (!primeiraCopiando) {
+                        escolhida = i;
+                        break;
+                    }
+                    if (escolhida == n || linhas[i] > linhas[escolhida]) escolhida = i;
+                }
+                if (escolhida < n) {
+                    const size_t i = escolhida;
                     const size_t k = size_t(pista - livre.begin());
                     livre[k] = false;
                     estado[i] = TEstado::Copiando;

@@ -24,9 +24,18 @@ void TOrderedOutput::Enter(size_t table) {
 }
 
 void TOrderedOutput::Tell(const std::function<void()>& f) {
-    std::lock_guard<std::recursive_mutex> lock(FLock);
-    if (tSerial != FSerial || tTable >= FHeld.size() || tTable <= FHead) {
-        f();
+    std::unique_lock<std::recursive_mutex> lock(FLock);
+    const auto now = [&] { return tSerial != FSerial || tTable >= FHeld.size() || tTable <= FHead; };
+    if (!now() && FTelling == 0 && FHeld[tTable].size() >= kHeldMax) FTurn.wait(lock, now);
+    if (now()) {
+        ++FTelling;
+        try {
+            f();
+        } catch (...) {
+            --FTelling;
+            throw;
+        }
+        --FTelling;
         return;
     }
     FHeld[tTable].push_back(f);
@@ -48,6 +57,7 @@ void TOrderedOutput::End() {
 
 void TOrderedOutput::Advance() {
     // The first table not done tells what it held; it tells the rest itself.
+    ++FTelling;
     while (FHead < FHeld.size()) {
         std::deque<std::function<void()>> held;
         held.swap(FHeld[FHead]);
@@ -55,4 +65,6 @@ void TOrderedOutput::Advance() {
         if (!FDone[FHead]) break;
         ++FHead;
     }
+    --FTelling;
+    FTurn.notify_all();
 }

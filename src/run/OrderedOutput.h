@@ -3,6 +3,7 @@
 // lines (log, counters, its progress, its refused rows) are held until every
 // table before it in the plan is done, then told in the order they came.
 // What a thread working for no table tells goes out at once.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -18,8 +19,12 @@ public:
     void Begin(size_t tables);
     // The calling thread works for table `table` from now on, until Done.
     void Enter(size_t table);
-    // Tells f now (under this gate, one telling at a time), or holds it.
+    // Tells f now (under this gate, one telling at a time), or holds it. A
+    // table that holds kHeldMax things waits here until its turn comes: a
+    // table refusing every row while the tables before it are copied keeps
+    // its memory bounded.
     void Tell(const std::function<void()>& f);
+    static constexpr size_t kHeldMax = 20000;
     // The calling thread's table is done: the turn passes on, and what the
     // next tables held is told.
     void Done();
@@ -32,6 +37,8 @@ private:
 
     const uint64_t FSerial;
     std::recursive_mutex FLock;
+    std::condition_variable_any FTurn;  // the head moved on
+    int FTelling = 0;                   // telling under the lock: no wait there
     size_t FHead = 0;
     std::vector<std::deque<std::function<void()>>> FHeld;
     std::vector<bool> FDone;

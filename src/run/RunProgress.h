@@ -19,6 +19,11 @@ public:
     // The table counts whole from now on, as a table left behind.
     void TableEnded(const std::string& table);
     int64_t Total() const { return FTotal; }
+    // A table's rows as counted at the start; 0 when it was not counted.
+    int64_t Weight(const std::string& table) const {
+        const auto it = FCounts.find(table);
+        return it == FCounts.end() ? 0 : it->second;
+    }
     int64_t Done() const;
     // 0 to 100.
     int Percent() const;
