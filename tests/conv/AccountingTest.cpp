@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "ConvFixture.h"
+#include "OneCore.h"
 #include "Shell.h"
 #include "lib/FilenameEdit.h"
 
@@ -254,6 +255,8 @@ TEST_F(Accounting, TheTitleShowsTheShareDoneDuringTheRun) {
 }
 
 TEST_F(Accounting, AStopInTheMiddleOfATableIsSummedUpAsInterrupted) {
+    // The task and its progress shown are of the table being copied: no other beside it.
+    const testdb::OneCore oneCore;
     int asked = 0;
     onConfirm = [&] { ++asked; };
     QTimer clicker;

@@ -286,6 +286,8 @@ std::string WriteSettings(const std::string& file) {
 // The copy runs with the destination's forced writes and space reserve off; at
 // the end, whole or stopped, the file has both on again, as the structure file had.
 TEST_F(Run, TheDestinationIsInBulkWriteModeDuringTheCopyAndNormalAfterIt) {
+    // The task shown is the table being copied: no other beside it.
+    const testdb::OneCore oneCore;
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped during the products" : "whole run");
         std::string during;
