@@ -156,6 +156,20 @@ void TSimpleDataSet::EmptyDataSet() {
     ResetRow(FEdit);
 }
 
+TReconcileAction TSimpleDataSet::Reconcile(Row& row, EReconcileError& err) {
+    TReconcileAction action = TReconcileAction::raSkip;
+    // The handler sees the refused row as the current one, as its fields read it.
+    std::swap(FEdit, row);
+    try {
+        if (OnReconcileError) OnReconcileError(this, err, TUpdateKind::ukInsert, action);
+    } catch (...) {
+        std::swap(FEdit, row);
+        throw;
+    }
+    std::swap(FEdit, row);
+    return action;
+}
+
 int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
     if (!FActive) throw EDatabaseError("Dataset is not open");
     if (Applying()) throw EDatabaseError("A batch is still with the writer");
@@ -203,16 +217,7 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
                 int code = 0;
                 EReconcileError err(EngineMessage(refusal, code));
                 ++errors;
-                TReconcileAction action = TReconcileAction::raSkip;
-                // The handler sees the refused row as the current one, as its fields read it.
-                std::swap(FEdit, row);
-                try {
-                    if (OnReconcileError) OnReconcileError(this, err, TUpdateKind::ukInsert, action);
-                } catch (...) {
-                    std::swap(FEdit, row);
-                    throw;
-                }
-                std::swap(FEdit, row);
+                const TReconcileAction action = Reconcile(row, err);
                 keep = action != TReconcileAction::raCancel;
                 if (action == TReconcileAction::raAbort || (MaxErrors >= 0 && errors > MaxErrors)) abort = true;
             }
@@ -292,16 +297,13 @@ int TSimpleDataSet::EndApply() {
         FApplyingRow = u.index;
         EReconcileError err(u.message);
         ++errors;
-        TReconcileAction action = TReconcileAction::raSkip;
-        std::swap(FEdit, row);
+        TReconcileAction action;
         try {
-            if (OnReconcileError) OnReconcileError(this, err, TUpdateKind::ukInsert, action);
+            action = Reconcile(row, err);
         } catch (...) {
-            std::swap(FEdit, row);
             FSendingCount = 0;
             throw;
         }
-        std::swap(FEdit, row);
         // A row kept for another try: the rows sent after it are not, and the
         // writer has already passed them, so it goes back alone.
         if (action != TReconcileAction::raCancel) {

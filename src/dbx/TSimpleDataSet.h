@@ -110,6 +110,8 @@ private:
         std::exception_ptr failure;
     };
     void ResetRow(Row& r) const;
+    // A refused row handed to OnReconcileError as the current one; its action.
+    TReconcileAction Reconcile(Row& row, EReconcileError& err);
     // Moves the writer's rows from `from` on to the pending rows, at `at`.
     void ReturnToPending(int from, int at);
     // Waits for the writer and forgets its rows (Close, the destructor).
