@@ -1,6 +1,5 @@
 #include "base/BackgroundJob.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace base {
@@ -8,7 +7,7 @@ namespace base {
 TBackgroundJob::~TBackgroundJob() {
     {
         std::unique_lock<std::mutex> lock(FMutex);
-        FChanged.wait(lock, [this] { return !FBusy; });
+        FChanged.wait(lock, [this] { return FNext == FJobs.size(); });
         FQuit = true;
     }
     FChanged.notify_all();
@@ -18,10 +17,7 @@ TBackgroundJob::~TBackgroundJob() {
 void TBackgroundJob::Start(std::function<void()> job) {
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        if (FBusy) throw std::logic_error("a background job is still running");
-        FJob = std::move(job);
-        FFailure = nullptr;
-        FBusy = true;
+        FJobs.push_back(Job{std::move(job), false, nullptr});
         // Made on the first job: most objects that could have a writer never need one.
         if (!FThread.joinable()) FThread = std::thread([this] { Loop(); });
     }
@@ -32,24 +28,28 @@ void TBackgroundJob::Wait() {
     std::exception_ptr failure;
     {
         std::unique_lock<std::mutex> lock(FMutex);
-        FChanged.wait(lock, [this] { return !FBusy; });
-        failure = std::exchange(FFailure, nullptr);
+        if (FJobs.empty()) return;
+        FChanged.wait(lock, [this] { return FJobs.front().done; });
+        failure = std::move(FJobs.front().failure);
+        FJobs.pop_front();
+        --FNext;
     }
     if (failure) std::rethrow_exception(failure);
 }
 
-bool TBackgroundJob::Busy() const {
+bool TBackgroundJob::Busy() const { return Started() > 0; }
+
+size_t TBackgroundJob::Started() const {
     std::lock_guard<std::mutex> lock(FMutex);
-    return FBusy;
+    return FJobs.size();
 }
 
 void TBackgroundJob::Loop() {
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
-        FChanged.wait(lock, [this] { return FQuit || (FBusy && FJob); });
-        if (FQuit) return;
-        std::function<void()> job = std::move(FJob);
-        FJob = nullptr;
+        FChanged.wait(lock, [this] { return FQuit || FNext < FJobs.size(); });
+        if (FNext == FJobs.size()) return;  // asked to quit, nothing left to run
+        std::function<void()> job = std::move(FJobs[FNext].run);
         lock.unlock();
         std::exception_ptr failure;
         try {
@@ -57,9 +57,12 @@ void TBackgroundJob::Loop() {
         } catch (...) {
             failure = std::current_exception();
         }
+        job = nullptr;  // what the job holds goes before the caller hears it is done
         lock.lock();
-        FFailure = failure;
-        FBusy = false;
+        // FNext still names this job: Wait removes only jobs that are done.
+        FJobs[FNext].done = true;
+        FJobs[FNext].failure = failure;
+        ++FNext;
         FChanged.notify_all();
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
-// One job at a time on a thread of its own, kept for the next job: the
-// writer that sends a batch of rows while the caller reads the next one.
+// Jobs run one after another, in the order started, on a thread of their own
+// kept for the next jobs: the writer that sends batches of rows while the
+// caller reads the next ones.
 #include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -12,26 +15,33 @@ namespace base {
 class TBackgroundJob {
 public:
     TBackgroundJob() = default;
-    ~TBackgroundJob();  // waits for the job running, if any, and ends the thread
+    ~TBackgroundJob();  // waits for every job started, and ends the thread
     TBackgroundJob(const TBackgroundJob&) = delete;
     TBackgroundJob& operator=(const TBackgroundJob&) = delete;
 
-    // Starts the job; the previous one must have been waited for.
+    // Queues the job behind those started before it and not yet waited for:
+    // the thread goes from one to the next without waiting for the caller.
     void Start(std::function<void()> job);
-    // Waits for the job started last; rethrows what it threw. Returns at once
-    // when none is running.
+    // Waits for the oldest job not yet waited for; rethrows what it threw.
+    // Returns at once when none is left.
     void Wait();
+    // Jobs started and not yet waited for.
     bool Busy() const;
+    size_t Started() const;
 
 private:
+    struct Job {
+        std::function<void()> run;
+        bool done = false;
+        std::exception_ptr failure;
+    };
     void Loop();
 
     std::thread FThread;
     mutable std::mutex FMutex;
     std::condition_variable FChanged;
-    std::function<void()> FJob;
-    std::exception_ptr FFailure;
-    bool FBusy = false;
+    std::deque<Job> FJobs;  // not yet waited for, oldest first
+    size_t FNext = 0;       // the first of FJobs not yet run
     bool FQuit = false;
 };
 

@@ -236,20 +236,30 @@ int TSimpleDataSet::ApplyUpdates(int MaxErrors) {
 
 void TSimpleDataSet::BeginApply() {
     if (!FActive) throw EDatabaseError("Dataset is not open");
-    if (Applying()) throw EDatabaseError("A batch is still with the writer");
     if (FInserting) Post();
     if (FPendingCount == 0) return;
     if (!Connection) throw EDatabaseError("Missing connection");
     Firebird::IAttachment* att = Connection->Attachment().att.get();
     if (att != FCache->att) throw EDatabaseError("The connection was closed while the dataset was open");
     auto t = std::make_shared<TransactionInUse>(UseTransaction(*Connection));
-    std::swap(FPending, FSending);
-    FSendingCount = std::exchange(FPendingCount, 0);
-    FUnsent.clear();
+    Batch& b = FSent.emplace_back();
+    if (!FSpare.empty()) {
+        b.rows = std::move(FSpare.back());
+        FSpare.pop_back();
+    }
+    std::swap(FPending, b.rows);
+    b.count = std::exchange(FPendingCount, 0);
     if (!FWriter) FWriter = std::make_unique<base::TBackgroundJob>();
-    FWriter->Start([this, t] {
-        for (int i = 0; i < FSendingCount; ++i) {
-            const Row& row = FSending[static_cast<size_t>(i)];
+    // The batch stays where it is until EndApply: a deque keeps its place
+    // while batches are added behind it.
+    FWriter->Start([this, &b, t] {
+        // A batch before this one stopped on a failure: nothing more is sent.
+        if (FWriterStopped) {
+            b.skipped = true;
+            return;
+        }
+        for (int i = 0; i < b.count; ++i) {
+            const Row& row = b.rows[static_cast<size_t>(i)];
             Firebird::IStatus* refusal = nullptr;
             std::optional<Firebird::FbException> blobFailure;
             try {
@@ -258,28 +268,36 @@ void TSimpleDataSet::BeginApply() {
                 blobFailure.emplace(e);
                 refusal = blobFailure->getStatus();
             } catch (...) {
-                FUnsent.push_back({i, std::string(), std::current_exception()});
+                FWriterStopped = true;
+                b.unsent.push_back({i, std::string(), std::current_exception()});
                 return;
             }
             if (!refusal) continue;
             if (ConnectionLost(refusal->getErrors()) ||
                 StorageFailure(refusal->getErrors()) != base::TStorageFailure::None) {
+                FWriterStopped = true;
                 try {
                     RaiseEngine(refusal);
                 } catch (const TDBXError&) {
-                    FUnsent.push_back({i, std::string(), std::current_exception()});
+                    b.unsent.push_back({i, std::string(), std::current_exception()});
                 }
                 return;
             }
             int code = 0;
-            FUnsent.push_back({i, EngineMessage(refusal, code), nullptr});
+            b.unsent.push_back({i, EngineMessage(refusal, code), nullptr});
         }
-        t->CommitOwn();
+        try {
+            t->CommitOwn();
+        } catch (...) {
+            FWriterStopped = true;
+            throw;
+        }
     });
 }
 
 int TSimpleDataSet::EndApply() {
     if (!Applying()) return 0;
+    Batch& b = FSent.front();
     try {
         FWriter->Wait();
     } catch (...) {
@@ -287,13 +305,19 @@ int TSimpleDataSet::EndApply() {
         ReturnToPending(0, 0);
         throw;
     }
+    if (b.skipped) {
+        // Only behind a batch that failed, whose EndApply took this one back already.
+        ReturnToPending(0, 0);
+        throw EDatabaseError("The batch was not sent: the one before it failed");
+    }
     int errors = 0, kept = 0;
-    for (const Unsent& u : FUnsent) {
+    for (const Unsent& u : b.unsent) {
         if (u.failure) {
+            const std::exception_ptr failure = u.failure;  // the batch goes with its rows
             ReturnToPending(u.index, kept);
-            std::rethrow_exception(u.failure);
+            std::rethrow_exception(failure);
         }
-        Row& row = FSending[static_cast<size_t>(u.index)];
+        Row& row = b.rows[static_cast<size_t>(u.index)];
         FApplyingRow = u.index;
         EReconcileError err(u.message);
         ++errors;
@@ -301,7 +325,7 @@ int TSimpleDataSet::EndApply() {
         try {
             action = Reconcile(row, err);
         } catch (...) {
-            FSendingCount = 0;
+            Retire();
             throw;
         }
         // A row kept for another try: the rows sent after it are not, and the
@@ -312,15 +336,40 @@ int TSimpleDataSet::EndApply() {
             ++FPendingCount;
         }
     }
-    FSendingCount = 0;
+    Retire();
     return errors;
 }
 
+int TSimpleDataSet::RowsAfterOldest() const {
+    int rows = FPendingCount;
+    for (size_t i = 1; i < FSent.size(); ++i) rows += FSent[i].count;
+    return rows;
+}
+
+void TSimpleDataSet::Retire() {
+    FSpare.push_back(std::move(FSent.front().rows));
+    FSent.pop_front();
+    if (FSent.empty()) FWriterStopped = false;
+}
+
 void TSimpleDataSet::ReturnToPending(int from, int at) {
-    const auto first = FSending.begin() + from, last = FSending.begin() + FSendingCount;
-    FPending.insert(FPending.begin() + at, std::make_move_iterator(first), std::make_move_iterator(last));
-    FPendingCount += static_cast<int>(last - first);
-    FSendingCount = 0;
+    // The batches behind stop at once: the failure flag keeps them from sending.
+    std::vector<Row> back;
+    for (size_t k = 0; k < FSent.size(); ++k) {
+        if (k > 0) {
+            try {
+                FWriter->Wait();
+            } catch (...) {
+                // Behind a failure nothing was sent: the one failure told is the first.
+            }
+        }
+        Batch& b = FSent[k];
+        const auto first = b.rows.begin() + (k == 0 ? from : 0), last = b.rows.begin() + b.count;
+        back.insert(back.end(), std::make_move_iterator(first), std::make_move_iterator(last));
+    }
+    FPending.insert(FPending.begin() + at, std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
+    FPendingCount += static_cast<int>(back.size());
+    while (!FSent.empty()) Retire();
 }
 
 void TSimpleDataSet::DropPending(int rows) {
@@ -330,12 +379,14 @@ void TSimpleDataSet::DropPending(int rows) {
 
 void TSimpleDataSet::DropApply() {
     if (!FWriter) return;
-    try {
-        FWriter->Wait();
-    } catch (...) {
-        // The rows are dropped with the dataset's buffer.
+    while (!FSent.empty()) {
+        try {
+            FWriter->Wait();
+        } catch (...) {
+            // The rows are dropped with the dataset's buffer.
+        }
+        Retire();
     }
-    FSendingCount = 0;
 }
 
 uint8_t* TSimpleDataSet::ActiveBuffer() { return FEdit.data.data(); }

@@ -3,6 +3,8 @@
 // learns its columns and key; new rows are inserted and posted into a local
 // buffer, and ApplyUpdates sends each of them to the engine as one INSERT
 // through the insert cache (InsertCache.h), reconciling the rows it refuses.
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,22 +66,31 @@ public:
     // apply, the other actions keep it buffered. Fails only when the apply cannot
     // run at all. Returns the number of refused rows.
     int ApplyUpdates(int MaxErrors);
-    // Reading beside writing. BeginApply hands every pending row to the
-    // dataset's writer, a thread that sends them in the connection's open
-    // transaction (or one of its own) while new rows are inserted and posted
-    // here; nothing else may use the connection meanwhile. EndApply waits for
-    // it and reconciles the rows it refused in posting order, on the caller's
-    // thread, as ApplyUpdates does, except that the writer has sent every row
-    // by then: a handler's raAbort stops nothing, and a row kept returns to the
-    // front of the pending rows. A connection lost or a failed disk stops the
-    // writer at its row, which stays pending with the rows after it, and fails
-    // EndApply as it fails ApplyUpdates. Returns the number of refused rows.
+    // Reading beside writing. BeginApply hands every pending row, as one
+    // batch, to the dataset's writer, a thread that sends the batches in the
+    // order handed, in the connection's open transaction (or one of its own
+    // per batch), while new rows are inserted and posted here; nothing else may
+    // use the connection meanwhile. A batch handed while another is with the
+    // writer waits behind it, so the writer goes on without waiting for the
+    // caller. EndApply waits for the oldest batch and reconciles the rows it
+    // refused in posting order, on the caller's thread, as ApplyUpdates does,
+    // except that the writer has sent every row by then: a handler's raAbort
+    // stops nothing, and a row kept returns to the front of the pending rows.
+    // A connection lost or a failed disk stops the writer at its row, which
+    // stays pending with the rows after it, those of the batches behind it
+    // included (none of them is sent), and fails EndApply as it fails
+    // ApplyUpdates. Returns the number of refused rows.
     void BeginApply();
     int EndApply();
     // Forgets the last `rows` pending rows (rows read ahead of a batch that ended the table).
     void DropPending(int rows);
     // A batch is with the writer: EndApply is due.
-    bool Applying() const { return FSendingCount > 0; }
+    bool Applying() const { return !FSent.empty(); }
+    // Batches with the writer.
+    int BatchesSent() const { return static_cast<int>(FSent.size()); }
+    // Rows posted after the oldest batch with the writer: those of the batches
+    // behind it and the pending ones.
+    int RowsAfterOldest() const;
     // While ApplyUpdates runs (in OnReconcileError): the position of the row
     // being sent among the rows pending when the apply began, in posting order.
     int ApplyingRow() const { return FApplyingRow; }
@@ -112,10 +123,20 @@ private:
     void ResetRow(Row& r) const;
     // A refused row handed to OnReconcileError as the current one; its action.
     TReconcileAction Reconcile(Row& row, EReconcileError& err);
-    // Moves the writer's rows from `from` on to the pending rows, at `at`.
+    // A batch with the writer, and what the writer could not send of it.
+    struct Batch {
+        std::vector<Row> rows;  // the first `count` are the batch's; slots reused
+        int count = 0;
+        std::vector<Unsent> unsent;
+        bool skipped = false;  // behind a batch that failed: not sent at all
+    };
+    // The oldest batch settled: its rows from `from` on, and every row of the
+    // batches behind it, go back to the pending rows, in order, at `at`.
     void ReturnToPending(int from, int at);
     // Waits for the writer and forgets its rows (Close, the destructor).
     void DropApply();
+    // The oldest batch leaves; its slots are kept for a batch to come.
+    void Retire();
     std::string SelectText() const;
 
     std::unique_ptr<TSQLDataSet> FDataSet;
@@ -125,9 +146,10 @@ private:
     Row FEdit;                    // the row being inserted, or the last one posted
     std::vector<Row> FPending;    // slots reused from batch to batch
     int FPendingCount = 0;
-    std::vector<Row> FSending;  // the rows with the writer; slots reused too
-    int FSendingCount = 0;
-    std::vector<Unsent> FUnsent;
+    std::deque<Batch> FSent;              // the batches with the writer, oldest first
+    std::vector<std::vector<Row>> FSpare;  // slots of batches settled
+    // The writer stopped on a failure: the batches behind it are not sent.
+    std::atomic<bool> FWriterStopped{false};
     std::unique_ptr<base::TBackgroundJob> FWriter;
     bool FInserting = false;
     int FApplyingRow = -1;

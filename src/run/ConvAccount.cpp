@@ -125,8 +125,7 @@ void TConvAccount::TableStart(const std::string& table) {
     w.FUsed = 0;
     w.FStarted = 0;
     w.FPosted.clear();
-    w.FHolding = false;
-    w.FSentUsed = w.FSentPosted = 0;
+    w.FSent.clear();
     FProgress.TableStarted(table);
 }
 
@@ -194,8 +193,8 @@ void TConvAccount::RowPosted() {
 
 void TConvAccount::RowRefused(const std::string& message) {
     TTableWork& w = W();
-    if (w.FHolding) {
-        w.FHeld.emplace_back(w.FUsed, message);
+    if (!w.FSent.empty()) {
+        w.FSent.back().held.emplace_back(w.FUsed, message);
         return;
     }
     RefuseRow(w.FUsed, message);
@@ -226,7 +225,8 @@ void TConvAccount::RowRefusedAtApply(int index, const std::string& message) {
 void TConvAccount::BatchApplied() {
     TTableWork& w = W();
     TTableTally* t = Current();
-    const size_t posted = w.FHolding ? w.FSentPosted : w.FPosted.size();
+    const bool sent = !w.FSent.empty();
+    const size_t posted = sent ? w.FSent.front().posted : w.FPosted.size();
     for (size_t p = 0; p < posted; ++p) {
         const RowValues& row = w.FRows[w.FPosted[p]];
         if (row.refused) continue;
@@ -239,44 +239,54 @@ void TConvAccount::BatchApplied() {
             });
         }
     }
-    if (!w.FHolding) {
+    if (!sent) {
         w.FPosted.clear();
         w.FUsed = 0;
         return;
     }
-    // The rows read ahead take the first slots.
-    std::rotate(w.FRows.begin(), w.FRows.begin() + std::ptrdiff_t(w.FSentUsed), w.FRows.begin() + std::ptrdiff_t(w.FUsed));
+    // The rows read after the batch take the first slots.
+    const size_t used = w.FSent.front().used;
+    std::rotate(w.FRows.begin(), w.FRows.begin() + std::ptrdiff_t(used), w.FRows.begin() + std::ptrdiff_t(w.FUsed));
     w.FPosted.erase(w.FPosted.begin(), w.FPosted.begin() + std::ptrdiff_t(posted));
-    for (size_t& slot : w.FPosted) slot -= w.FSentUsed;
-    for (auto& held : w.FHeld)
-        if (held.first) held.first -= w.FSentUsed;
-    w.FUsed -= w.FSentUsed;
-    w.FSentUsed = w.FSentPosted = 0;
+    for (size_t& slot : w.FPosted) slot -= used;
+    for (TTableWork::TSent& s : w.FSent) {
+        s.used -= used;
+        s.posted -= posted;
+        for (auto& held : s.held)
+            if (held.first) held.first -= used;
+    }
+    w.FUsed -= used;
 }
 
 void TConvAccount::BatchSent() {
     TTableWork& w = W();
-    w.FHolding = true;
-    w.FSentUsed = w.FUsed;
-    w.FSentPosted = w.FPosted.size();
+    w.FSent.push_back({w.FUsed, w.FPosted.size(), {}});
 }
 
 void TConvAccount::ReadAheadKept() {
     TTableWork& w = W();
-    w.FHolding = false;
-    for (const auto& [used, message] : w.FHeld) RefuseRow(used, message);
-    w.FHeld.clear();
+    if (w.FSent.empty()) return;
+    const std::vector<std::pair<size_t, std::string>> held = std::move(w.FSent.front().held);
+    w.FSent.pop_front();
+    for (const auto& [used, message] : held) RefuseRow(used, message);
 }
 
-void TConvAccount::ReadAheadDropped() {
+void TConvAccount::ReadAheadDropped(bool behindOldest) {
     TTableWork& w = W();
-    // The batch sent stays when it was not applied: the table's clean-up may apply it yet.
-    w.FHolding = false;
-    w.FHeld.clear();
-    w.FStarted -= int64_t(w.FUsed - w.FSentUsed);
-    w.FUsed = w.FSentUsed;
-    w.FPosted.resize(w.FSentPosted);
-    w.FSentUsed = w.FSentPosted = 0;
+    if (behindOldest)
+        while (w.FSent.size() > 1) w.FSent.pop_back();
+    size_t used = 0, posted = 0;
+    if (!w.FSent.empty()) {
+        used = w.FSent.back().used;
+        posted = w.FSent.back().posted;
+        w.FSent.back().held.clear();
+    }
+    w.FStarted -= int64_t(w.FUsed - used);
+    w.FUsed = used;
+    w.FPosted.resize(posted);
+    // What the writer did not send of the oldest batch stays, as rows not sent:
+    // the table's clean-up may apply it yet.
+    if (behindOldest) w.FSent.clear();
 }
 
 void TConvAccount::RowsRead(int64_t rows) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -81,16 +82,20 @@ public:
     // Pending row `index` (in posting order) was refused by the engine.
     void RowRefusedAtApply(int index, const std::string& message);
     // Every pending row has been sent: the kept rows' lost values are counted.
-    // After BatchSent, only the rows of the batch sent.
+    // After BatchSent, only the rows of the oldest batch sent.
     void BatchApplied();
     // Reading beside writing: the rows posted so far are with the writer while
-    // the next ones are read. What a refusal of a row read ahead tells (its
-    // tally, its line in the refused-rows file) waits until the run decides:
-    // ReadAheadKept tells it, after the batch sent is applied; ReadAheadDropped
-    // forgets the rows read ahead, when the table stops at the batch sent.
+    // the next ones are read, and a batch may wait behind another. What a
+    // refusal of a row read meanwhile tells (its tally, its line in the
+    // refused-rows file) waits until the run decides: ReadAheadKept tells what
+    // waited for the oldest batch sent, once it is applied. ReadAheadDropped
+    // forgets the rows read after the newest batch sent, when the table stops
+    // there; with `behindOldest`, the writer failed on the oldest batch and
+    // sent none behind it: every row read after it is forgotten, and what was
+    // sent of it stays pending, for the table's clean-up.
     void BatchSent();
     void ReadAheadKept();
-    void ReadAheadDropped();
+    void ReadAheadDropped(bool behindOldest);
     // Rows read so far; called once per batch.
     void RowsRead(int64_t rows);
     // What the origin's damage cost the table: rows left out (unknown when
@@ -123,11 +128,14 @@ private:
         size_t FUsed = 0;
         int64_t FStarted = 0;           // rows started in the current table
         std::vector<size_t> FPosted;    // slots of the rows in the buffer, in posting order
-        // Reading beside writing (BatchSent): the batch with the writer is the
-        // first FSentUsed slots and FSentPosted posted rows; refusals held meanwhile.
-        bool FHolding = false;
-        size_t FSentUsed = 0, FSentPosted = 0;
-        std::vector<std::pair<size_t, std::string>> FHeld;  // slot end, message
+        // Reading beside writing (BatchSent): per batch with the writer, oldest
+        // first, the slots and posted rows up to its end, and the refusals of
+        // the rows read after it was sent, held until it is applied.
+        struct TSent {
+            size_t used = 0, posted = 0;
+            std::vector<std::pair<size_t, std::string>> held;  // slot end, message
+        };
+        std::deque<TSent> FSent;
     };
     // The calling thread's table (an idle one, counting nothing, before its first).
     TTableWork& W() const;

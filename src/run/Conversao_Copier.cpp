@@ -2,6 +2,8 @@
 // in batches of 50 rows inside one destination transaction per table.
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <functional>
 
 #include "run/DestinationFailure.h"
 #include "run/EParar.h"
@@ -62,13 +64,17 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
     int16_t ciclos = 0;
     Variant valor;  // reused for every value of every row
 
-    // Reading beside writing: a batch of rows is written on the dataset's
-    // writer while the next one is read here, and what reading it tells waits
-    // until the batch before it has told its own end.
+    // Reading beside writing: batches of rows are written on the dataset's
+    // writer while the next ones are read, and what reading a row tells waits
+    // until the batches before it have told their own end. Two batches with
+    // the writer: it goes from one to the next without waiting for this thread.
     const bool aoLado = !SingleCore();
-    std::vector<std::function<void()>> adiadas;  // the lines of the rows read ahead
-    int64_t enviadas = 0;                         // rows read when the batch with the writer was sent
-    // A value or a row the copy could not take: told now, or after the batch with the writer.
+    constexpr int kComEscritor = 2;
+    // Per batch with the writer, oldest first: the rows read when it was sent,
+    // and the lines of the rows read after it, before the next batch was sent.
+    std::deque<int64_t> enviadas;
+    std::deque<std::vector<std::function<void()>>> adiadas;
+    // A value or a row the copy could not take: told now, or after the batches with the writer.
     const auto Dizer = [&](bool check, std::exception_ptr e, QString obs) {
         auto dizer = [this, check, e, obs = std::move(obs)] {
             try {
@@ -81,7 +87,7 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
             }
         };
         if (sdDest->Applying())
-            adiadas.push_back(std::move(dizer));
+            adiadas.back().push_back(std::move(dizer));
         else
             dizer();
     };
@@ -95,12 +101,12 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
         // stopped table always ends on a whole batch.
         if (PararPedido()) throw EParar(MotivoParada());
     };
-    // The batch with the writer, ended: its refused rows told, then the lines
-    // of the rows read ahead. When the table ends there (a stop, a failure),
-    // the rows read ahead are dropped, as if never read.
-    const auto Assentar = [&] {
+    // The oldest batch with the writer, ended: its refused rows told, then the
+    // lines of the rows read after it.
+    std::function<void(bool)> Assentar = [&](bool olharParada) {
         if (!sdDest->Applying()) return;
-        const int adiante = sdDest->ChangeCount();  // rows posted since the batch was sent
+        const int adiante = sdDest->RowsAfterOldest();
+        const int64_t feitas = enviadas.front();
         try {
             try {
                 sdDest->EndApply();
@@ -108,18 +114,47 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
                 FalhaDoDestino(E);
                 throw;
             }
-            LoteFeito(enviadas);
         } catch (...) {
+            // The writer stopped in this batch and sent none behind it: the
+            // table ends there, and the rows read after it are dropped, as if never read.
+            enviadas.clear();
             adiadas.clear();
-            Conta.ReadAheadDropped();
+            Conta.ReadAheadDropped(true);
             sdDest->DropPending(adiante);
-            RecNo = static_cast<int>(enviadas);
+            RecNo = static_cast<int>(feitas);
             ciclos = 0;
             throw;
         }
+        try {
+            if (olharParada)
+                LoteFeito(feitas);
+            else
+                try {
+                    LoteFeito(feitas);
+                } catch (const EParar&) {
+                    // Seen by the batch that stops the table.
+                }
+        } catch (...) {
+            // The table ends here. The batches behind this one are with the
+            // writer: they land whole. The rows read after the newest are dropped.
+            adiadas.back().clear();
+            Conta.ReadAheadDropped(false);
+            sdDest->DropPending(sdDest->ChangeCount());
+            const int64_t ultima = enviadas.back();
+            enviadas.pop_front();
+            Conta.ReadAheadKept();
+            for (const auto& dizer : adiadas.front()) dizer();
+            adiadas.pop_front();
+            while (sdDest->Applying()) Assentar(false);
+            RecNo = static_cast<int>(ultima);
+            ciclos = 0;
+            throw;
+        }
+        enviadas.pop_front();
         Conta.ReadAheadKept();
-        for (const auto& dizer : adiadas) dizer();
-        adiadas.clear();
+        const std::vector<std::function<void()>> linhas = std::move(adiadas.front());
+        adiadas.pop_front();
+        for (const auto& dizer : linhas) dizer();
     };
     // Steps 2 to 8; their failure, if any, is kept to be reported after the clean-up.
     std::exception_ptr falha;
@@ -191,17 +226,22 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
             ++ciclos;
             if (ciclos % kLote == 0) {
                 if (aoLado) {
-                    // The batch before this one is written by now, or waited for;
-                    // this one goes to the writer while the next is read.
-                    Assentar();
+                    // The oldest batch is written by now, or waited for; this
+                    // one goes to the writer while the next is read.
+                    if (sdDest->BatchesSent() >= kComEscritor) Assentar(true);
+                    const int antes = sdDest->BatchesSent();
                     try {
                         sdDest->BeginApply();
                     } catch (const Exception& E) {
                         FalhaDoDestino(E);
                         throw;
                     }
-                    Conta.BatchSent();
-                    enviadas = RecNo;
+                    // Nothing is sent when every row of the batch was refused at its post.
+                    if (sdDest->BatchesSent() > antes) {
+                        Conta.BatchSent();
+                        enviadas.push_back(RecNo);
+                        adiadas.emplace_back();
+                    }
                     ciclos = 0;
                 } else {
                     try {
@@ -220,14 +260,14 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
             }
             qryOrigem.Next();
         }
-        Assentar();
+        while (sdDest->Applying()) Assentar(true);
     } catch (...) {
         // Kept, so that the clean-up below runs for every failure, of any kind.
         falha = std::current_exception();
-        // The batch with the writer ends first, as it would have ended before
-        // the rows read ahead were read; when it ends the table, its failure wins.
+        // The batches with the writer end first, as they would have ended before
+        // the rows read ahead were read; when one ends the table, its failure wins.
         try {
-            Assentar();
+            while (sdDest->Applying()) Assentar(true);
         } catch (...) {
             falha = std::current_exception();
         }

@@ -228,6 +228,66 @@ TEST_F(ApplyUpdates, TheWriterSendsOneBatchWhileTheNextIsPosted) {
     EXPECT_EQ(Count(other, "where ID in (2, 3, 10)"), "3");
 }
 
+// A batch handed while another is with the writer waits behind it: the
+// writer sends both in order, and each EndApply settles the oldest, its
+// refusals only, in posting order.
+TEST_F(ApplyUpdates, ABatchHandedBehindAnotherIsSentAfterItAndSettledInTurn) {
+    ds.OnReconcileError = [&](TSimpleDataSet* d, EReconcileError& E, TUpdateKind, TReconcileAction& A) {
+        rejected.push_back(d->FieldByName("ID")->AsString() + ": " + E.Message());
+        A = TReconcileAction::raCancel;
+    };
+    ds.Open();
+    TDBXTransaction* xt = conn.BeginTransaction();
+    AddRow(1, 1);
+    AddRow(2, 7);  // no parent 7
+    AddRow(3, 1);
+    ds.BeginApply();
+    AddRow(4, 1);
+    AddRow(1, 1);  // the key of the first batch's row 1: refused once that one is in
+    ds.BeginApply();
+    AddRow(5, 1);
+    EXPECT_EQ(ds.BatchesSent(), 2);
+    EXPECT_EQ(ds.RowsAfterOldest(), 3) << "the batch behind and the row posted since";
+
+    EXPECT_EQ(ds.EndApply(), 1);
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0].rfind("2: ", 0), 0u) << rejected[0];
+    EXPECT_EQ(ds.BatchesSent(), 1);
+    EXPECT_EQ(ds.RowsAfterOldest(), 1);
+
+    EXPECT_EQ(ds.EndApply(), 1);
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(rejected[1].rfind("1: ", 0), 0u) << rejected[1];
+    EXPECT_NE(rejected[1].find("PRIMARY or UNIQUE KEY"), std::string::npos) << rejected[1];
+    EXPECT_FALSE(ds.Applying());
+    EXPECT_EQ(ds.ChangeCount(), 1) << "row 5, never sent";
+
+    // The slots of the settled batches are used again, and every row arrives.
+    for (int round = 0; round < 3; ++round) {
+        for (int id = 100 + 10 * round; id < 110 + 10 * round; ++id) AddRow(id, 1);
+        ds.BeginApply();
+    }
+    EXPECT_EQ(ds.BatchesSent(), 3);
+    while (ds.Applying()) EXPECT_EQ(ds.EndApply(), 0);
+    EXPECT_EQ(ds.ApplyUpdates(-1), 0);
+    conn.CommitFreeAndNil(xt);
+    EXPECT_EQ(Count(other), "34");
+    EXPECT_EQ(Count(other, "where ID in (1, 3, 4, 5)"), "4");
+}
+
+// Closing the dataset waits for every batch with the writer, each in its own
+// transaction when none is open.
+TEST_F(ApplyUpdates, ACloseWaitsForEveryBatchWithTheWriter) {
+    ds.Open();
+    for (int batch = 0; batch < 3; ++batch) {
+        for (int id = 1 + 200 * batch; id <= 200 * (batch + 1); ++id) AddRow(id, 1);
+        ds.BeginApply();
+    }
+    ds.Close();
+    EXPECT_FALSE(ds.Applying());
+    EXPECT_EQ(Count(other), "600");
+}
+
 // Without an open transaction the writer commits its own, as ApplyUpdates does;
 // a dataset closed while its writer sends waits for it first.
 TEST_F(ApplyUpdates, TheWritersOwnTransactionAndACloseDuringTheSend) {
