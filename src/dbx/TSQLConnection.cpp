@@ -44,9 +44,17 @@ void TSQLConnection::Open() {
         Owned<Firebird::IXpbBuilder> dpb(Fb::Util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
         if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
         if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
-        // Optional page cache of this attachment only; the file keeps its own setting.
+        // Optional page cache, for this opening of the database only; the file
+        // keeps its own setting. An engine that shares one cache among the
+        // attachments of a process takes it only as the configuration of the
+        // database it opens (the number of buffers alone it ignores); the others
+        // take the number of buffers.
         const std::string buffers = Params.Values("PageBuffers");
-        if (!buffers.empty()) dpb->insertInt(&st, isc_dpb_num_buffers, std::atoi(buffers.c_str()));
+        if (!buffers.empty()) {
+            const int pages = std::atoi(buffers.c_str());
+            dpb->insertInt(&st, isc_dpb_num_buffers, pages);
+            dpb->insertString(&st, isc_dpb_config, ("DefaultDbCachePages = " + std::to_string(pages)).c_str());
+        }
         return AttachmentHandle(Fb::Attach(st, database, dpb.get()));
     });
 }

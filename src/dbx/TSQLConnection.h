@@ -36,8 +36,9 @@ public:
     TSQLConnection& operator=(const TSQLConnection&) = delete;
 
     // name=value entries read here: User_Name, Password, Database (the file path,
-    // or host:path of a server) and PageBuffers (this attachment's page cache);
-    // other entries are kept for whoever reads the list.
+    // or host:path of a server) and PageBuffers (the pages the engine caches for
+    // the database when this attachment is the one that opens it; the file's
+    // own setting is untouched); other entries are kept for whoever reads the list.
     TStringList Params;
     std::string ConnectionName;
     bool LoginPrompt = false;

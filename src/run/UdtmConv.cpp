@@ -32,11 +32,6 @@ void SetUp(dbx::TSQLConnection& c) {
 TdtmConv::TdtmConv() {
     SetUp(sqlConnOrigem);
     SetUp(sqlConnDestino);
-    // A larger page cache for this attachment only, so that the index and
-    // foreign-key pages of the big relation tables stay in memory instead of being
-    // written and read again (a little faster on an idle disk, much faster on a
-    // busy one, in the benchmark). The file's own setting is untouched.
-    sqlConnDestino.Params.SetValues("PageBuffers", "16384");
     sqlConnOrigem.BeforeConnect = [this](dbx::TSQLConnection* s) { sqlConnOrigemBeforeConnect(s); };
     sqlConnDestino.BeforeConnect = [this](dbx::TSQLConnection* s) { sqlConnDestinoBeforeConnect(s); };
     qryMaxId.SQLConnection = &sqlConnDestino;

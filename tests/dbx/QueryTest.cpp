@@ -108,4 +108,21 @@ TEST_F(Query, ExecuteDirectAndClosingWithAnOpenQuery) {
     EXPECT_EQ(testdb::IsqlValue(file, "SELECT Nome FROM T WHERE Id = 3"), "três");
 }
 
+// The page cache asked for is the one the engine gives the database it opens,
+// and it stays with that opening: the file keeps its own setting.
+TEST_F(Query, ThePageCacheAskedForIsTheDatabasesWhileThisConnectionOpensIt) {
+    const auto pages = [this] {
+        q.SetSQL("select mon$page_buffers pb from mon$database");
+        q.Open();
+        const int n = q.FieldByName("PB")->AsInteger();
+        q.Close();
+        return n;
+    };
+    conn.Params.SetValues("PageBuffers", "3000");
+    EXPECT_EQ(pages(), 3000);
+    conn.Close();
+    conn.Params.SetValues("PageBuffers", "");
+    EXPECT_NE(pages(), 3000) << "the file took the setting for good";
+}
+
 }  // namespace
