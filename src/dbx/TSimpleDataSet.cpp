@@ -325,7 +325,10 @@ int TSimpleDataSet::EndApply() {
         try {
             action = Reconcile(row, err);
         } catch (...) {
+            // A handler that fails ends the apply: the batches behind this one
+            // are waited for and forgotten, untold, so none is left half-known.
             Retire();
+            DropApply();
             throw;
         }
         // A row kept for another try: the rows sent after it are not, and the

@@ -79,7 +79,9 @@ public:
     // A connection lost or a failed disk stops the writer at its row, which
     // stays pending with the rows after it, those of the batches behind it
     // included (none of them is sent), and fails EndApply as it fails
-    // ApplyUpdates. Returns the number of refused rows.
+    // ApplyUpdates. A handler that throws fails EndApply too, once the batches
+    // behind have been sent; what they refused is not told. Returns the number
+    // of refused rows.
     void BeginApply();
     int EndApply();
     // Forgets the last `rows` pending rows (rows read ahead of a batch that ended the table).

@@ -275,6 +275,26 @@ TEST_F(ApplyUpdates, ABatchHandedBehindAnotherIsSentAfterItAndSettledInTurn) {
     EXPECT_EQ(Count(other, "where ID in (1, 3, 4, 5)"), "4");
 }
 
+// A handler that fails ends the apply, and leaves no batch with the writer:
+// the one behind was sent, its rows are in.
+TEST_F(ApplyUpdates, AHandlerThatFailsLeavesNoBatchWithTheWriter) {
+    ds.OnReconcileError = [](TSimpleDataSet*, EReconcileError&, TUpdateKind, TReconcileAction&) {
+        throw EDatabaseError("the handler failed");
+    };
+    ds.Open();
+    TDBXTransaction* xt = conn.BeginTransaction();
+    AddRow(1, 7);  // no parent 7
+    ds.BeginApply();
+    AddRow(2, 1);
+    AddRow(3, 1);
+    ds.BeginApply();
+    EXPECT_THROW(ds.EndApply(), EDatabaseError);
+    EXPECT_FALSE(ds.Applying());
+    EXPECT_EQ(ds.EndApply(), 0);
+    conn.CommitFreeAndNil(xt);
+    EXPECT_EQ(Count(other), "2");
+}
+
 // Closing the dataset waits for every batch with the writer, each in its own
 // transaction when none is open.
 TEST_F(ApplyUpdates, ACloseWaitsForEveryBatchWithTheWriter) {
