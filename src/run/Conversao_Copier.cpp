@@ -91,15 +91,24 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
         else
             dizer();
     };
-    // A batch applied: its accounting and progress, the test hook, the stop request.
-    const auto LoteFeito = [&](int64_t feitas) {
+    // A batch applied: its accounting and progress, the test hook, the stop request
+    // (not looked at for the batches that land after the table has stopped).
+    const auto LoteFeito = [&](int64_t feitas, bool olharParada) {
         Conta.BatchApplied();
         Conta.RowsRead(feitas);
         FSaida.Tell([this, feitas, rc] { FView.RowsDone(feitas, rc, true); });
         if (AposLote) AposLote(feitas);
         // Looked at after each batch (and before the first row), so that a
         // stopped table always ends on a whole batch.
-        if (PararPedido()) throw EParar(MotivoParada());
+        if (olharParada && PararPedido()) throw EParar(MotivoParada());
+    };
+    // The oldest batch with the writer is counted: what waited for it is told.
+    const auto Contada = [&] {
+        enviadas.pop_front();
+        Conta.ReadAheadKept();
+        const std::vector<std::function<void()>> linhas = std::move(adiadas.front());
+        adiadas.pop_front();
+        for (const auto& dizer : linhas) dizer();
     };
     // The oldest batch with the writer, ended: its refused rows told, then the
     // lines of the rows read after it.
@@ -126,14 +135,7 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
             throw;
         }
         try {
-            if (olharParada)
-                LoteFeito(feitas);
-            else
-                try {
-                    LoteFeito(feitas);
-                } catch (const EParar&) {
-                    // Seen by the batch that stops the table.
-                }
+            LoteFeito(feitas, olharParada);
         } catch (...) {
             // The table ends here. The batches behind this one are with the
             // writer: they land whole. The rows read after the newest are dropped.
@@ -141,20 +143,13 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
             Conta.ReadAheadDropped(false);
             sdDest->DropPending(sdDest->ChangeCount());
             const int64_t ultima = enviadas.back();
-            enviadas.pop_front();
-            Conta.ReadAheadKept();
-            for (const auto& dizer : adiadas.front()) dizer();
-            adiadas.pop_front();
+            Contada();
             while (sdDest->Applying()) Assentar(false);
             RecNo = static_cast<int>(ultima);
             ciclos = 0;
             throw;
         }
-        enviadas.pop_front();
-        Conta.ReadAheadKept();
-        const std::vector<std::function<void()>> linhas = std::move(adiadas.front());
-        adiadas.pop_front();
-        for (const auto& dizer : linhas) dizer();
+        Contada();
     };
     // Steps 2 to 8; their failure, if any, is kept to be reported after the clean-up.
     std::exception_ptr falha;
@@ -252,7 +247,7 @@ void TConversao::Copiar(TOrigin& origem, const std::string& sql, TNSimpleDataSet
                     }
                     sdDest->EmptyDataSet();
                     ciclos = 0;
-                    LoteFeito(RecNo);
+                    LoteFeito(RecNo, true);
                 }
             } else if (RecNo == 1) {
                 if (AposLote) AposLote(0);
